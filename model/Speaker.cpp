@@ -1,0 +1,107 @@
+#include "Speaker.h"
+
+#include <AttributeValues.h>
+
+const juce::Identifier Speaker::splayAngleId ("splayAngle");
+
+Speaker::Speaker()
+    : PersistentObjectBase (1)
+{
+    // 18 is not among them: the rigging has no hole for it.
+    for (auto angle : { 0, 2, 4, 6, 8, 10, 12, 14, 16, 20 })
+        allowedSplayAngles.add (angle);
+}
+
+int Speaker::getSplayAngle() const
+{
+    return splayAngle;
+}
+
+bool Speaker::setSplayAngle (int degrees)
+{
+    if (! std::binary_search (allowedSplayAngles.begin(), allowedSplayAngles.end(), degrees))
+        return false;
+
+    splayAngle = degrees;
+    return true;
+}
+
+juce::Array<int> Speaker::getAllowedSplayAngles() const
+{
+    return allowedSplayAngles;
+}
+
+float Speaker::getAngleOffset() const
+{
+    return -10.0f;
+}
+
+float Speaker::getWeight() const
+{
+    return 63.771f;
+}
+
+void Speaker::getCentreOfGravity (Geometry::Vector& out) const
+{
+    static const Geometry::Vector centre (-6.6396f, -6.608f, 0.0f);
+    out = Geometry::rotate (getAngleOffset(), centre);
+}
+
+void Speaker::getNextModuleOffset (Geometry::Vector& out) const
+{
+    out = Geometry::Vector (-2.305f, -13.0733f, 0.0f);
+}
+
+void Speaker::getRearLinkPin (Geometry::Vector& out, bool unrotated) const
+{
+    static const Geometry::Vector pin (-9.055118f, 0.0f, 0.0f);
+
+    if (unrotated)
+    {
+        out = pin;
+        return;
+    }
+
+    // The pin sits on an arc: at the largest splay angle it is where the
+    // unrotated point says, smaller angles turn it clockwise.
+    out = Geometry::rotate (static_cast<float> (splayAngle - allowedSplayAngles.getLast()), pin);
+}
+
+void Speaker::getRearLinkLowerPin (Geometry::Vector& out) const
+{
+    if (splayAngle % 4 == 0)
+        out = Geometry::Vector (-8.26277f, -1.49043f, 0.0f);
+    else
+        out = Geometry::Vector (-7.75474f, -0.84586f, 0.0f);
+}
+
+void Speaker::getGroundStackPin (Geometry::Vector& out) const
+{
+    out = Geometry::Vector (-8.509029f, 3.097033f, 0.0f);
+}
+
+void Speaker::getBounds (juce::Rectangle<float>& out) const
+{
+    out = juce::Rectangle<float> (-19.8f, -12.5f, 20.2f, 12.3f);
+}
+
+juce::String Speaker::getTypeName() const
+{
+    return "Speaker";
+}
+
+void Speaker::saveAttributes (juce::XmlElement& element) const
+{
+    element.setAttribute (splayAngleId, splayAngle);
+}
+
+void Speaker::restoreAttributes (const juce::XmlElement& element)
+{
+    // A value that is not allowed is refused by the setter and changes nothing.
+    setSplayAngle (AttributeValues::getInt (element, splayAngleId, splayAngle));
+}
+
+std::shared_ptr<ISpeaker> makeSpeaker()
+{
+    return std::make_shared<Speaker>();
+}
