@@ -1,0 +1,131 @@
+#pragma once
+
+#include "ILineArray.h"
+#include "ISpeaker.h"
+#include "IFrameAssembly.h"
+
+#include <PersistentObjectBase.h>
+
+#include <memory>
+
+/** The line array: modules, splay angles, rigging mode with its frame, aiming
+    angle and pick point, and the loads computed from them. Stored as the
+    element "LineArray" (format version 3).
+
+    A change runs in a fixed order inside a batch bracket: the centre of
+    gravity first, then the pick point and the correction of the aiming angle,
+    the load recalculation once at the end of the outermost change, the
+    notification last. Changes nested inside another change notify on their
+    own and earlier.
+*/
+class LineArray final : public ILineArray,
+                        public PersistentObjectBase
+{
+public:
+    LineArray();
+    ~LineArray() override;
+
+    Utilities::IListenerList<Listener>& getListeners() override;
+
+    int getNumberOfModules() const override;
+    bool setNumberOfModules (int count) override;
+    float getPickPointPosition (int index) const override;
+    float getModuleAngleOffset (int module) const override;
+    int getSplayAngle (int module) const override;
+    bool setSplayAngle (int module, int degrees) override;
+    juce::Array<int> getAllowedSplayAngles (int module) const override;
+    float getModuleAngle (int module) const override;
+    bool setAimingAngle (float degrees) override;
+    float getAimingAngleForPickPoint (int index) const override;
+    float getMinAimingAngle() const override;
+    float getMaxAimingAngle() const override;
+    int getPickPointForAimingAngle (float degrees) const override;
+    int getNumberOfPickPoints() const override;
+    int getRiggingMode() const override;
+    bool setRiggingMode (int mode) override;
+    float getCumulativeWeight (int index) const override;
+    float getMaxRearLinkStress() const override;
+    float getRearLinkLimit() const override;
+    float getRearLinkDesignFactor() const override;
+    float getMaxFrontLinkStress() const override;
+    float getFrontLinkLimit() const override;
+    float getFrontLinkDesignFactor() const override;
+    float getFlybarMotorLoad() const override;
+    float getPullupMotorLoad() const override;
+    float getNetDesignFactor() const override;
+    void getCentreOfGravity (Geometry::Vector& out) const override;
+    void getNextModuleOffset (int module, Geometry::Vector& out) const override;
+    void getGroundStackOffset (int module, Geometry::Vector& out) const override;
+    void getFrameAttachPoint (Geometry::Vector& out) const override;
+    void getRearLinkPin (int module, Geometry::Vector& out, bool unrotated) const override;
+    void getRearLinkLowerPin (int module, Geometry::Vector& out) const override;
+    void getLinkForces (int module, Geometry::Vector& front, Geometry::Vector& rear) const override;
+    int hitTest (juce::Point<float> point) const override;
+    void getItemBounds (int item, juce::Rectangle<float>& out) const override;
+    float getFrameAngle() const override;
+    juce::CriticalSection& getLock() const override;
+
+    juce::String getTypeName() const override;
+    void saveAttributes (juce::XmlElement& element) const override;
+    void restoreAttributes (const juce::XmlElement& element) override;
+    void restoreFromXml (const juce::XmlElement* element) override;
+
+    /** The module count a restored document may bring: the panel's editor
+        takes two digits. */
+    static constexpr int maxModules = 99;
+
+    static const juce::Identifier modulesId;
+    static const juce::Identifier typeId;
+    static const juce::Identifier aimingAngleHangingId;
+    static const juce::Identifier aimingAngleGroundId;
+    static const juce::Identifier hangingModulesId;
+    static const juce::Identifier aimingAngleId;
+
+private:
+    /** Opens the batch bracket; the outermost one recalculates the loads when
+        it closes. */
+    class Batch;
+
+    float getAngleOffset() const;
+    void calculateCentreOfGravity();
+    void calculateLoads();
+    float calculateCumulativeWeight (int d);
+    void calculateModuleAngles (int first);
+    void calculateSubArrayCentreOfGravity (int d);
+    void calculateLinkForces();
+    void updatePickPoint();
+    void constrainAimingAngle();
+    float getPickPointPositionForFrameAngle (float frameAngle) const;
+    void setFrameType (int type);
+    void addSpeakersUpTo (int count);
+
+    bool speakerExists (int module) const noexcept;
+    ISpeaker* getSpeaker (int module) const noexcept;
+    float readAimingAngle() const noexcept;
+    float readStoredFrameAngle() const noexcept;
+    void writeAngle (int index, float value);
+    bool isGroundStack() const;
+
+    template <typename Callback>
+    void notify (Callback&& callback);
+
+    int numberOfModules = 0;
+    int hangingModules = -1;
+    int riggingMode = 1;
+    juce::Array<std::shared_ptr<ISpeaker>> speakers;
+    std::unique_ptr<IFrameAssembly> frame;
+    std::unique_ptr<IFrameAssembly> spareFrame;
+    bool batchUpdate = false;
+    bool suspendNotifications = false;
+    juce::Array<float> angles;
+    float otherModeAimingAngle = 0.0f;
+    juce::Array<float> cumulativeWeights;
+    Geometry::Vector centreOfGravity { 0.0f };
+    juce::Array<Geometry::Vector> subArrayCentresOfGravity;
+    float maxFrontLinkForce = 0.0f;
+    float maxRearLinkForce = 0.0f;
+    juce::Array<Geometry::Vector> frontLinkForces;
+    juce::Array<Geometry::Vector> rearLinkForces;
+    Utilities::ListenerList<Listener> listeners;
+    mutable juce::CriticalSection lock;
+};
