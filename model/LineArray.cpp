@@ -541,7 +541,17 @@ void LineArray::restoreFromXml (const juce::XmlElement* element)
 
     const int previousModules = numberOfModules;
     numberOfModules = readModuleCount (modulesId, numberOfModules, 0);
-    addSpeakersUpTo (numberOfModules);
+
+    // The document keeps the module objects beyond the count (they come back
+    // when the count grows), so they are made again for every "Speaker"
+    // element; otherwise their splay angles would be lost at the next start.
+    int storedSpeakers = 0;
+
+    for (auto* child = element->getChildByName (Speaker::typeName); child != nullptr && storedSpeakers < maxModules;
+         child = child->getNextElementWithTagName (Speaker::typeName))
+        ++storedSpeakers;
+
+    addSpeakersUpTo (juce::jmax (numberOfModules, storedSpeakers));
 
     restoreChildren (*element);
 

@@ -87,7 +87,7 @@ void Speaker::getBounds (juce::Rectangle<float>& out) const
 
 juce::String Speaker::getTypeName() const
 {
-    return "Speaker";
+    return typeName;
 }
 
 void Speaker::saveAttributes (juce::XmlElement& element) const

@@ -32,6 +32,7 @@ public:
     void restoreAttributes (const juce::XmlElement& element) override;
 
     static const juce::Identifier splayAngleId;
+    static constexpr const char* typeName = "Speaker";
 
 private:
     juce::Array<int> allowedSplayAngles;

@@ -1,0 +1,323 @@
+#include "LineArrayTestUtilities.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using Events = std::vector<std::string>;
+
+namespace
+{
+juce::String saveText (const LineArray& array)
+{
+    juce::XmlElement element ("LineArray");
+    array.saveToXml (&element);
+    return element.toString (juce::XmlElement::TextFormat().withoutHeader());
+}
+
+std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
+{
+    return juce::parseXML (text);
+}
+
+/** The aiming angle kept for the frame not in use, as the document records it. */
+float otherModeAimingAngle (const LineArray& array)
+{
+    juce::XmlElement element ("LineArray");
+    array.saveAttributes (element);
+    const auto& id = array.getRiggingMode() == 4 ? LineArray::aimingAngleHangingId : LineArray::aimingAngleGroundId;
+    return static_cast<float> (element.getDoubleAttribute (id));
+}
+
+int hangingModules (const LineArray& array)
+{
+    juce::XmlElement element ("LineArray");
+    array.saveAttributes (element);
+    return element.getIntAttribute (LineArray::hangingModulesId);
+}
+} // namespace
+
+TEST (LineArrayDocument, element_text)
+{
+    LineArray array;
+    ASSERT_TRUE (array.setRiggingMode (2));
+    ASSERT_TRUE (array.setAimingAngle (-3.9f));
+    ASSERT_TRUE (array.setNumberOfModules (3));
+    ASSERT_TRUE (array.setSplayAngle (2, 0));
+
+    const juce::String expected =
+        "<LineArray version=\"3\" modules=\"3\" type=\"2\" hangingModules=\"-1\" aimingAngleHanging=\"-3.9000000953674316406\"\r\n"
+        "           aimingAngleGround=\"0\">\r\n"
+        "  <Speaker version=\"1\" splayAngle=\"20\"/>\r\n"
+        "  <Speaker version=\"1\" splayAngle=\"0\"/>\r\n"
+        "  <Speaker version=\"1\" splayAngle=\"4\"/>\r\n"
+        "  <Speaker version=\"1\" splayAngle=\"4\"/>\r\n"
+        "  <Speaker version=\"1\" splayAngle=\"6\"/>\r\n"
+        "  <Speaker version=\"1\" splayAngle=\"8\"/>\r\n"
+        "  <Speaker version=\"1\" splayAngle=\"12\"/>\r\n"
+        "  <Speaker version=\"1\" splayAngle=\"20\"/>\r\n"
+        "</LineArray>\r\n";
+
+    EXPECT_EQ (saveText (array), expected);
+}
+
+TEST (LineArrayDocument, ground_stack_writes_both_aiming_angles_to_their_frames)
+{
+    LineArray array;
+    const auto hanging = array.getModuleAngle (1);
+    ASSERT_TRUE (array.setRiggingMode (4));
+    ASSERT_TRUE (array.setAimingAngle (4.5f));
+
+    juce::XmlElement element ("LineArray");
+    array.saveAttributes (element);
+    EXPECT_EQ (element.getStringAttribute ("aimingAngleGround"), "4.5");
+    EXPECT_EQ (static_cast<float> (element.getDoubleAttribute ("aimingAngleHanging")), hanging);
+
+    LineArray restored;
+    restored.restoreFromXml (parse (saveText (array)).get());
+    EXPECT_EQ (restored.getRiggingMode(), 4);
+    EXPECT_EQ (restored.getModuleAngle (1), 4.5f);
+    EXPECT_EQ (otherModeAimingAngle (restored), hanging);
+
+    ASSERT_TRUE (restored.setRiggingMode (1));
+    EXPECT_EQ (restored.getModuleAngle (1), hanging);
+}
+
+TEST (LineArrayDocument, saved_and_restored_state_is_the_same)
+{
+    const auto configure = [] (LineArray& a, int variant)
+    {
+        switch (variant)
+        {
+            case 0:
+                a.setNumberOfModules (12);
+                a.setAimingAngle (a.getAimingAngleForPickPoint (3));
+                a.setSplayAngle (11, 0);
+                break;
+            case 1:
+                a.setNumberOfModules (12);
+                a.setRiggingMode (4);
+                a.setSplayAngle (2, 10);
+                a.setAimingAngle (-2.25f);
+                break;
+            case 2:
+                a.setRiggingMode (2);
+                a.setNumberOfModules (5);
+                a.setAimingAngle (1.0f / 3.0f);
+                break;
+            default:
+                a.setNumberOfModules (0);
+                break;
+        }
+    };
+
+    for (int variant = 0; variant < 4; ++variant)
+    {
+        SCOPED_TRACE (variant);
+        LineArray original;
+        configure (original, variant);
+        const auto text = saveText (original);
+
+        LineArray restored;
+        RecordingListener listener;
+        restored.getListeners().add (&listener);
+        restored.restoreFromXml (parse (text).get());
+
+        EXPECT_EQ (saveText (restored), text);
+        EXPECT_EQ (restored.getNumberOfModules(), original.getNumberOfModules());
+        EXPECT_EQ (restored.getModuleAngle (1), original.getModuleAngle (1));
+        EXPECT_EQ (restored.getFrameAngle(), original.getFrameAngle());
+        EXPECT_EQ (restored.getPickPointPosition (-1), original.getPickPointPosition (-1));
+        EXPECT_EQ (restored.getMaxRearLinkStress(), original.getMaxRearLinkStress());
+        EXPECT_EQ (restored.getMaxFrontLinkStress(), original.getMaxFrontLinkStress());
+        EXPECT_EQ (centreOfGravity (restored), centreOfGravity (original));
+        EXPECT_EQ (hangingModules (restored), hangingModules (original));
+
+        for (auto event : listener.events)
+            EXPECT_NE (event, "splay");
+
+        // Restoring the same document again changes nothing and says nothing.
+        listener.take();
+        restored.restoreFromXml (parse (text).get());
+        EXPECT_TRUE (listener.take().empty());
+    }
+}
+
+TEST (LineArrayDocument, restore_notifies_once_in_the_order_modules_mode_aiming)
+{
+    LineArray source;
+    source.setNumberOfModules (5);
+    source.setRiggingMode (4);
+    source.setSplayAngle (3, 10);
+    const auto text = saveText (source);
+
+    LineArray array;
+    RecordingListener first, second;
+    array.getListeners().add (&first);
+    array.getListeners().add (&second);
+
+    array.restoreFromXml (parse (text).get());
+    EXPECT_EQ (first.take(), Events ({ "modules(5)", "mode", "aiming" }));
+    EXPECT_EQ (second.take(), Events ({ "modules(5)", "mode", "aiming" }));
+    EXPECT_EQ (array.getSplayAngle (3), 10);
+
+    // Only the splay angles differ: nothing is announced.
+    source.setSplayAngle (4, 16);
+    source.setAimingAngle (0.0f);
+    array.restoreFromXml (parse (saveText (source)).get());
+    EXPECT_EQ (array.getSplayAngle (4), 16);
+    EXPECT_TRUE (first.take().empty());
+}
+
+TEST (LineArrayDocument, twelve_modules_on_the_ground_stack_frame_are_taken_as_stored)
+{
+    LineArray array;
+    array.restoreFromXml (parse ("<LineArray version=\"3\" modules=\"12\" type=\"4\"/>").get());
+    EXPECT_EQ (array.getNumberOfModules(), 12);
+    EXPECT_EQ (array.getRiggingMode(), 4);
+    EXPECT_NEAR (array.getCumulativeWeight (0), 58.519f + 12 * 63.771f, 0.01f);
+}
+
+TEST (LineArrayDocument, older_versions_store_one_aiming_angle)
+{
+    const struct
+    {
+        const char* element;
+        int mode;
+        float aimingAngle; // NaN: snapped to the nearest hole
+        float otherModeAngle;
+    } cases[] = {
+        { "<LineArray version=\"1\" modules=\"8\" type=\"4\" aimingAngle=\"2.5\" aimingAngleGround=\"1\"/>", 4, 2.5f, 0.0f },
+        { "<LineArray version=\"2\" modules=\"8\" type=\"2\" aimingAngle=\"-1.5\"/>", 2, -1.5f, 0.0f },
+        { "<LineArray version=\"2\" modules=\"8\" type=\"4\" aimingAngle=\"-1.5\"/>", 4, 0.0f, -1.5f },
+        { "<LineArray version=\"3\" modules=\"8\" type=\"4\" aimingAngle=\"-1.5\" aimingAngleGround=\"3\" aimingAngleHanging=\"-2\"/>", 4, 3.0f, -2.0f },
+        { "<LineArray modules=\"8\" type=\"2\" aimingAngleGround=\"3\" aimingAngleHanging=\"-2\"/>", 2, -2.0f, 3.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.element);
+        LineArray array;
+        array.restoreFromXml (parse (c.element).get());
+        EXPECT_EQ (array.getRiggingMode(), c.mode);
+        EXPECT_EQ (array.getModuleAngle (1), c.aimingAngle);
+        EXPECT_EQ (otherModeAimingAngle (array), c.otherModeAngle);
+    }
+}
+
+TEST (LineArrayDocument, version_one_in_single_pick_point_mode_snaps_to_the_nearest_hole)
+{
+    LineArray array;
+    array.setRiggingMode (4);
+    array.setAimingAngle (3.0f); // remembered angle that version 1 resets
+
+    array.restoreFromXml (parse ("<LineArray version=\"1\" modules=\"8\" type=\"1\" aimingAngle=\"2.0\"/>").get());
+    EXPECT_EQ (array.getRiggingMode(), 1);
+    EXPECT_EQ (otherModeAimingAngle (array), 0.0f);
+
+    const auto hole = array.getPickPointForAimingAngle (2.0f);
+    EXPECT_EQ (array.getPickPointPosition (-1), array.getPickPointPosition (hole));
+    EXPECT_EQ (array.getModuleAngle (1), array.getAimingAngleForPickPoint (hole));
+    EXPECT_NEAR (array.getModuleAngle (1), 2.0f, 0.5f);
+}
+
+TEST (LineArrayDocument, speaker_elements_are_matched_in_module_order)
+{
+    LineArray array;
+    array.restoreFromXml (parse ("<LineArray version=\"3\" modules=\"8\" type=\"1\">"
+                                 "<Speaker splayAngle=\"0\"/><Speaker splayAngle=\"18\"/><Speaker splayAngle=\"16\"/>"
+                                 "</LineArray>")
+                              .get());
+    EXPECT_EQ (array.getSplayAngle (1), 0);
+    EXPECT_EQ (array.getSplayAngle (2), 2); // 18 is not allowed
+    EXPECT_EQ (array.getSplayAngle (3), 16);
+    EXPECT_EQ (array.getSplayAngle (4), 4);
+
+    // Module objects beyond the count are stored too; each element gets its
+    // module back, up to the largest count a panel can set.
+    juce::String many ("<LineArray modules=\"2\">");
+
+    for (int i = 0; i < 120; ++i)
+        many << "<Speaker splayAngle=\"6\"/>";
+
+    LineArray small;
+    small.restoreFromXml (parse (many + "</LineArray>").get());
+    EXPECT_EQ (small.getNumberOfModules(), 2);
+    EXPECT_EQ (small.getSplayAngle (LineArray::maxModules), 6);
+    EXPECT_EQ (small.getSplayAngle (LineArray::maxModules + 1), 0);
+    ASSERT_TRUE (small.setNumberOfModules (12));
+    EXPECT_EQ (small.getSplayAngle (12), 6);
+}
+
+TEST (LineArrayDocument, foreign_or_missing_elements_change_nothing)
+{
+    LineArray array;
+    RecordingListener listener;
+    array.getListeners().add (&listener);
+    const auto before = saveText (array);
+
+    array.restoreFromXml (nullptr);
+    array.restoreFromXml (parse ("<lineArray modules=\"3\"/>").get());
+    array.restoreFromXml (parse ("<Speaker splayAngle=\"4\"/>").get());
+    array.restoreFromXml (parse ("<LineArray/>").get());
+
+    EXPECT_EQ (saveText (array), before);
+    EXPECT_TRUE (listener.take().empty());
+}
+
+TEST (LineArrayDocument, values_no_panel_could_set_keep_the_current_state)
+{
+    const char* const cases[] = {
+        "<LineArray version=\"3\" modules=\"-5\"/>",
+        "<LineArray version=\"3\" modules=\"100\"/>",
+        "<LineArray version=\"3\" modules=\"2147483647\"/>",
+        "<LineArray version=\"3\" modules=\"99999999999\"/>",
+        "<LineArray version=\"3\" modules=\"-2147483648\"/>",
+        "<LineArray version=\"3\" aimingAngleHanging=\"nan\"/>",
+        "<LineArray version=\"3\" aimingAngleHanging=\"inf\"/>",
+        "<LineArray version=\"3\" aimingAngleHanging=\"-inf\"/>",
+        "<LineArray version=\"3\" aimingAngleHanging=\"1e999\"/>",
+        "<LineArray version=\"3\" aimingAngleHanging=\"1e300\"/>",
+        "<LineArray version=\"2\" aimingAngle=\"NaN\"/>",
+        "<LineArray version=\"3\" hangingModules=\"2147483647\"/>",
+        "<LineArray version=\"3\" hangingModules=\"-7\"/>",
+        "<LineArray version=\"3\" version=\"3\"><Speaker splayAngle=\"4294967300\"/></LineArray>",
+    };
+
+    for (auto text : cases)
+    {
+        SCOPED_TRACE (text);
+        LineArray array;
+        RecordingListener listener;
+        array.getListeners().add (&listener);
+        const auto before = saveText (array);
+
+        // A duplicated attribute is not well-formed: that case must not parse.
+        auto element = parse (text);
+
+        array.restoreFromXml (element.get());
+        EXPECT_EQ (saveText (array), before);
+        EXPECT_TRUE (listener.take().empty());
+    }
+}
+
+TEST (LineArrayDocument, text_without_a_number_reads_as_zero)
+{
+    LineArray array;
+    array.restoreFromXml (parse ("<LineArray version=\"3\" modules=\"many\" type=\"1\"/>").get());
+    EXPECT_EQ (array.getNumberOfModules(), 0);
+
+    LineArray ground;
+    ground.restoreFromXml (parse ("<LineArray version=\"3\" type=\"4\" aimingAngleGround=\"steep\"/>").get());
+    EXPECT_EQ (ground.getModuleAngle (1), 0.0f);
+}
+
+TEST (LineArrayDocument, an_unknown_rigging_mode_hangs_the_array_like_front_back)
+{
+    LineArray array;
+    array.restoreFromXml (parse ("<LineArray version=\"3\" type=\"3\" aimingAngleHanging=\"-2\"/>").get());
+    EXPECT_EQ (array.getRiggingMode(), 3);
+    EXPECT_EQ (currentHole (array), 1);
+    EXPECT_EQ (array.getModuleAngle (1), -2.0f);
+    EXPECT_NEAR (array.getFlybarMotorLoad(), 545.568f, 0.001f);
+}

@@ -1,0 +1,310 @@
+#include "LineArrayTestUtilities.h"
+
+#include <gtest/gtest.h>
+
+using Events = std::vector<std::string>;
+
+class LineArrayState : public ::testing::Test
+{
+protected:
+    void SetUp() override { array.getListeners().add (&listener); }
+
+    LineArray array;
+    RecordingListener listener;
+};
+
+TEST_F (LineArrayState, defaults)
+{
+    EXPECT_EQ (array.getNumberOfModules(), 8);
+
+    const int splays[] = { 20, 2, 4, 4, 6, 8, 12, 20 };
+
+    for (int n = 1; n <= 8; ++n)
+        EXPECT_EQ (array.getSplayAngle (n), splays[n - 1]);
+
+    EXPECT_EQ (array.getRiggingMode(), 1);
+    EXPECT_EQ (currentHole (array), 27);
+    EXPECT_NEAR (array.getModuleAngle (1), -3.584f, 0.0005f);
+    EXPECT_NEAR (array.getFrameAngle(), 6.416f, 0.0005f);
+    EXPECT_NEAR (array.getMinAimingAngle(), -7.765f, 0.0005f);
+    EXPECT_NEAR (array.getMaxAimingAngle(), 16.300f, 0.0005f);
+    EXPECT_EQ (array.getMinAimingAngle(), array.getAimingAngleForPickPoint (0));
+    EXPECT_EQ (array.getNumberOfPickPoints(), 32);
+    EXPECT_EQ (array.getPickPointForAimingAngle (array.getModuleAngle (1)), 5);
+
+    // What the document records of the hidden state.
+    juce::XmlElement element ("LineArray");
+    array.saveAttributes (element);
+    EXPECT_EQ (element.getStringAttribute ("hangingModules"), "-1");
+    EXPECT_EQ (element.getStringAttribute ("aimingAngleGround"), "0");
+}
+
+TEST_F (LineArrayState, refusals_change_nothing_and_notify_nobody)
+{
+    const auto before = juce::XmlElement ("LineArray");
+    juce::XmlElement saved ("LineArray");
+    array.saveToXml (&saved);
+
+    EXPECT_FALSE (array.setNumberOfModules (-1));
+    EXPECT_FALSE (array.setSplayAngle (9, 4));
+    EXPECT_FALSE (array.setSplayAngle (0, 4));
+    EXPECT_FALSE (array.setSplayAngle (3, 18));
+
+    ASSERT_TRUE (array.setRiggingMode (4));
+    listener.take();
+    EXPECT_FALSE (array.setNumberOfModules (9));
+    EXPECT_TRUE (array.setNumberOfModules (8));
+    EXPECT_TRUE (listener.take().empty());
+
+    ASSERT_TRUE (array.setRiggingMode (1));
+    listener.take();
+
+    juce::XmlElement after ("LineArray");
+    array.saveToXml (&after);
+    EXPECT_TRUE (after.isEquivalentTo (&saved, false));
+}
+
+TEST_F (LineArrayState, unchanged_values_are_accepted_silently)
+{
+    EXPECT_TRUE (array.setNumberOfModules (8));
+    EXPECT_TRUE (array.setSplayAngle (3, 4));
+    EXPECT_TRUE (array.setAimingAngle (array.getModuleAngle (1)));
+    EXPECT_TRUE (array.setRiggingMode (1));
+    EXPECT_TRUE (listener.take().empty());
+}
+
+TEST_F (LineArrayState, modules_above_the_count_keep_their_splay_angles)
+{
+    ASSERT_TRUE (array.setNumberOfModules (12));
+    ASSERT_TRUE (array.setNumberOfModules (8));
+    listener.take();
+
+    const auto weight = array.getCumulativeWeight (0);
+    const auto rearForce = array.getMaxRearLinkStress();
+
+    EXPECT_TRUE (array.setSplayAngle (9, 4));
+    EXPECT_EQ (listener.take(), Events ({ "splay" }));
+    EXPECT_EQ (array.getCumulativeWeight (0), weight);
+    EXPECT_EQ (array.getMaxRearLinkStress(), rearForce);
+    EXPECT_EQ (array.getSplayAngle (9), 4);
+    EXPECT_EQ (array.getModuleAngle (9), 0.0f);
+
+    ASSERT_TRUE (array.setNumberOfModules (12));
+    EXPECT_EQ (array.getSplayAngle (9), 4);
+    EXPECT_EQ (array.getSplayAngle (10), 20);
+
+    // The module objects above the count are stored as well.
+    juce::XmlElement element ("LineArray");
+    array.setNumberOfModules (3);
+    array.saveToXml (&element);
+    EXPECT_EQ (element.getNumChildElements(), 12);
+}
+
+TEST_F (LineArrayState, aiming_angle_in_single_pick_point_mode_snaps_to_a_hole)
+{
+    EXPECT_TRUE (array.setAimingAngle (-3.9f));
+    EXPECT_NEAR (array.getModuleAngle (1), -3.584f, 0.0005f);
+    EXPECT_EQ (currentHole (array), 27);
+    EXPECT_EQ (listener.take(), Events ({ "aiming", "aiming" }));
+
+    EXPECT_TRUE (array.setAimingAngle (array.getAimingAngleForPickPoint (0)));
+    EXPECT_EQ (currentHole (array), 32);
+    EXPECT_EQ (array.getModuleAngle (1), array.getAimingAngleForPickPoint (0));
+}
+
+TEST_F (LineArrayState, splay_change_keeps_the_hole_and_moves_the_aiming_angle)
+{
+    const auto aiming = array.getModuleAngle (1);
+    ASSERT_TRUE (array.setSplayAngle (5, 16));
+    EXPECT_EQ (currentHole (array), 27);
+    EXPECT_NE (array.getModuleAngle (1), aiming);
+    EXPECT_EQ (array.getModuleAngle (1), array.getAimingAngleForPickPoint (-1));
+    EXPECT_EQ (listener.take(), Events ({ "aiming", "splay" }));
+}
+
+TEST_F (LineArrayState, ground_stack_accepts_any_aiming_angle_until_the_next_change_clamps_it)
+{
+    ASSERT_TRUE (array.setRiggingMode (4));
+    listener.take();
+
+    EXPECT_TRUE (array.setAimingAngle (20.0f));
+    EXPECT_EQ (array.getModuleAngle (1), 20.0f);
+    EXPECT_EQ (listener.take(), Events ({ "aiming" }));
+
+    EXPECT_TRUE (array.setSplayAngle (3, 8));
+    EXPECT_EQ (array.getModuleAngle (1), 5.8f);
+    EXPECT_EQ (listener.take(), Events ({ "aiming", "splay" }));
+}
+
+TEST_F (LineArrayState, front_back_mode_uses_hole_one_and_keeps_the_aiming_angle)
+{
+    const auto aiming = array.getModuleAngle (1);
+
+    ASSERT_TRUE (array.setRiggingMode (2));
+    EXPECT_EQ (currentHole (array), 1);
+    EXPECT_EQ (array.getModuleAngle (1), aiming);
+    EXPECT_EQ (listener.take(), Events ({ "mode" }));
+
+    ASSERT_TRUE (array.setRiggingMode (1));
+    EXPECT_EQ (currentHole (array), 27);
+    EXPECT_EQ (array.getModuleAngle (1), aiming);
+    EXPECT_EQ (listener.take(), Events ({ "mode" }));
+}
+
+TEST_F (LineArrayState, ground_stack_remembers_the_hanging_aiming_angle)
+{
+    const auto hangingAiming = array.getModuleAngle (1);
+
+    ASSERT_TRUE (array.setRiggingMode (4));
+    EXPECT_EQ (array.getNumberOfModules(), 8);
+    EXPECT_EQ (array.getModuleAngle (1), 0.0f);
+    EXPECT_EQ (listener.take(), Events ({ "aiming", "mode" }));
+
+    juce::XmlElement element ("LineArray");
+    array.saveAttributes (element);
+    EXPECT_EQ (element.getIntAttribute ("hangingModules"), -1);
+    EXPECT_EQ (element.getDoubleAttribute ("aimingAngleHanging"), static_cast<double> (hangingAiming));
+
+    ASSERT_TRUE (array.setRiggingMode (1));
+    EXPECT_EQ (array.getModuleAngle (1), hangingAiming);
+    EXPECT_EQ (currentHole (array), 27);
+
+    juce::XmlElement back ("LineArray");
+    array.saveAttributes (back);
+    EXPECT_EQ (back.getStringAttribute ("aimingAngleGround"), "0");
+}
+
+TEST_F (LineArrayState, ground_stack_takes_at_most_eight_modules_and_gives_them_back)
+{
+    ASSERT_TRUE (array.setNumberOfModules (12));
+    ASSERT_TRUE (array.setAimingAngle (array.getAimingAngleForPickPoint (0)));
+    EXPECT_EQ (currentHole (array), 32);
+    EXPECT_NEAR (array.getModuleAngle (1), 7.104f, 0.0005f);
+    listener.take();
+
+    ASSERT_TRUE (array.setRiggingMode (4));
+    EXPECT_EQ (listener.take(), Events ({ "aiming", "modules(8)", "aiming", "mode" }));
+    EXPECT_EQ (array.getNumberOfModules(), 8);
+    EXPECT_EQ (array.getModuleAngle (1), 0.0f);
+
+    juce::XmlElement element ("LineArray");
+    array.saveAttributes (element);
+    EXPECT_EQ (element.getIntAttribute ("hangingModules"), 12);
+
+    ASSERT_TRUE (array.setRiggingMode (1));
+    EXPECT_EQ (array.getNumberOfModules(), 12);
+    EXPECT_EQ (currentHole (array), 32);
+}
+
+TEST_F (LineArrayState, no_modules_and_back)
+{
+    ASSERT_TRUE (array.setNumberOfModules (0));
+    EXPECT_EQ (array.getModuleAngle (1), 0.0f);
+    EXPECT_EQ (array.getCumulativeWeight (0), 35.4f);
+    EXPECT_EQ (array.getFrameAngle(), 10.0f);
+    EXPECT_EQ (array.getMaxRearLinkStress(), 0.0f);
+
+    ASSERT_TRUE (array.setNumberOfModules (8));
+    EXPECT_EQ (currentHole (array), 27);
+    EXPECT_NEAR (array.getModuleAngle (1), -3.583992f, 0.000002f);
+}
+
+TEST_F (LineArrayState, notifications_run_from_the_last_listener_to_the_first)
+{
+    std::vector<int> order;
+
+    struct Tagged final : ILineArray::Listener
+    {
+        Tagged (std::vector<int>& o, int t) : order (o), tag (t) {}
+        void numberOfModulesChanged (int) override { order.push_back (tag); }
+        void splayAnglesChanged() override {}
+        void aimingAngleChanged() override {}
+        void riggingModeChanged() override {}
+        std::vector<int>& order;
+        int tag;
+    };
+
+    Tagged first (order, 1), second (order, 2);
+    array.getListeners().add (&first);
+    array.getListeners().add (&second);
+    array.getListeners().add (&first);
+
+    ASSERT_TRUE (array.setNumberOfModules (3));
+    EXPECT_EQ (order, std::vector<int> ({ 2, 1 }));
+
+    array.getListeners().remove (&first);
+    order.clear();
+    ASSERT_TRUE (array.setNumberOfModules (4));
+    EXPECT_EQ (order, std::vector<int> ({ 2 }));
+    array.getListeners().remove (&second);
+}
+
+TEST_F (LineArrayState, hit_test_finds_frame_and_modules)
+{
+    const struct
+    {
+        float x, y;
+        int item;
+    } cases[] = { { -10, 0, 0 }, { -10, -6, 1 }, { -10, -20, 2 }, { -14, -30, 3 }, { -30, -60, 5 }, { 5, 5, -1 } };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (array.hitTest ({ c.x, c.y }), c.item) << c.x << ", " << c.y;
+
+    ASSERT_TRUE (array.setRiggingMode (4));
+    EXPECT_EQ (array.hitTest ({ -10.0f, 3.0f }), 0);
+    EXPECT_EQ (array.hitTest ({ -10.0f, 12.0f }), 1);
+    EXPECT_EQ (array.hitTest ({ 5.0f, -5.0f }), -1);
+}
+
+TEST_F (LineArrayState, out_of_range_queries_leave_outputs_alone)
+{
+    const Geometry::Vector marker (1.0f, 2.0f, 3.0f);
+    const juce::Rectangle<float> markerBounds (1.0f, 2.0f, 3.0f, 4.0f);
+
+    auto bounds = markerBounds;
+    array.getItemBounds (9, bounds);
+    EXPECT_EQ (bounds, markerBounds);
+    array.getItemBounds (-1, bounds);
+    EXPECT_EQ (bounds, markerBounds);
+    array.getItemBounds (0, bounds);
+    EXPECT_EQ (bounds, juce::Rectangle<float> (-21.06f, -1.95f, 21.72f, 3.75f));
+
+    for (int module : { 0, 9, -1 })
+    {
+        auto f = marker, b = marker, v = marker;
+        array.getLinkForces (module, f, b);
+        EXPECT_EQ (f, marker);
+        EXPECT_EQ (b, marker);
+        array.getNextModuleOffset (module, v);
+        array.getGroundStackOffset (module, v);
+        array.getRearLinkPin (module, v, false);
+        array.getRearLinkLowerPin (module, v);
+        EXPECT_EQ (v, marker);
+        EXPECT_EQ (array.getModuleAngle (module), 0.0f);
+        EXPECT_EQ (array.getSplayAngle (module), 0);
+        EXPECT_EQ (array.getModuleAngleOffset (module), 0.0f);
+        EXPECT_TRUE (array.getAllowedSplayAngles (module).isEmpty());
+    }
+
+    EXPECT_EQ (array.getCumulativeWeight (-1), 0.0f);
+    EXPECT_EQ (array.getCumulativeWeight (9), 0.0f);
+}
+
+TEST_F (LineArrayState, ground_stack_geometry)
+{
+    ASSERT_TRUE (array.setRiggingMode (4));
+    Geometry::Vector v;
+
+    array.getNextModuleOffset (2, v);
+    EXPECT_EQ (v, Geometry::Vector (2.305f, 13.0733f, 0.0f));
+    array.getGroundStackOffset (2, v);
+    EXPECT_EQ (v, Geometry::Vector (-2.305f, -13.0733f, 0.0f));
+    array.getRearLinkPin (2, v, false);
+    EXPECT_EQ (v, Geometry::Vector (-8.509029f, 3.097033f, 0.0f));
+    array.getRearLinkPin (2, v, true);
+    EXPECT_EQ (v, Geometry::Vector (-9.055118f, 0.0f, 0.0f));
+    array.getFrameAttachPoint (v);
+    EXPECT_EQ (v, Geometry::Vector (-0.556102f, 5.866496f, 0.0f));
+    EXPECT_EQ (array.getMinAimingAngle(), -5.8f);
+    EXPECT_EQ (array.getMaxAimingAngle(), 5.8f);
+}
