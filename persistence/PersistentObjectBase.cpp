@@ -30,8 +30,19 @@ void PersistentObjectBase::saveToXml (juce::XmlElement* element) const
 
     for (const auto& [name, weakChild] : children)
     {
-        if (auto child = weakChild.lock())
-            child->saveToXml (element->createNewChildElement (child->getTypeName()));
+        auto child = weakChild.lock();
+
+        if (child == nullptr)
+            continue;
+
+        // A stand-in whose object has gone answers an empty type name. An
+        // element without a valid tag would be written as "</>" and make
+        // the whole document unreadable, so such a child writes nothing,
+        // like a child that has gone.
+        const auto tag = child->getTypeName();
+
+        if (juce::XmlElement::isValidXmlName (tag))
+            child->saveToXml (element->createNewChildElement (tag));
     }
 }
 

@@ -1,0 +1,393 @@
+#include "TestObjects.h"
+
+#include <DocumentReader.h>
+#include <PersistenceManager.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace std::string_literals;
+
+namespace
+{
+struct TextCase
+{
+    const char* name;
+    std::string bytes;
+};
+
+// Keeps the case's bytes (and their addresses) out of the test's name.
+void PrintTo (const TextCase& textCase, std::ostream* out)
+{
+    *out << textCase.name;
+}
+
+std::string caseName (const testing::TestParamInfo<TextCase>& info)
+{
+    return info.param.name;
+}
+
+std::unique_ptr<juce::XmlElement> read (const std::string& bytes)
+{
+    return DocumentReader::readBytes (bytes.data(), bytes.size());
+}
+
+std::string nested (int depth)
+{
+    std::string text;
+
+    for (int i = 0; i < depth; ++i)
+        text += "<a>";
+
+    for (int i = 0; i < depth; ++i)
+        text += "</a>";
+
+    return text;
+}
+
+/** The text as UTF-16 code units with a leading byte-order mark. */
+std::string toUtf16 (const juce::String& text, bool bigEndian)
+{
+    std::string bytes = bigEndian ? "\xfe\xff"s : "\xff\xfe"s;
+    const auto utf16 = text.toUTF16();
+
+    for (auto p = utf16; ! p.isEmpty(); ++p)
+    {
+        // Re-encode each character, so characters beyond the basic plane
+        // become their surrogate pairs.
+        juce::CharPointer_UTF16::CharType units[2] {};
+        juce::CharPointer_UTF16 writer (units);
+        writer.write (*p);
+        const auto numUnits = static_cast<size_t> (writer.getAddress() - units);
+
+        for (size_t i = 0; i < numUnits; ++i)
+        {
+            const auto high = static_cast<char> ((units[i] >> 8) & 0xff);
+            const auto low = static_cast<char> (units[i] & 0xff);
+            bytes += bigEndian ? high : low;
+            bytes += bigEndian ? low : high;
+        }
+    }
+
+    return bytes;
+}
+
+const std::string validDocument = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+                                  "<VDL version=\"1\" appVersion=\"1.0.308.1\">\r\n"
+                                  "  <MainWindow version=\"1\" value=\"9\" label=\"restored\"/>\r\n"
+                                  "</VDL>\r\n";
+} // namespace
+
+//==============================================================================
+class RefusedText : public testing::TestWithParam<TextCase>
+{
+};
+
+TEST_P (RefusedText, GivesNoElement)
+{
+    EXPECT_EQ (read (GetParam().bytes), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P (DocumentReader, RefusedText,
+                          testing::Values (
+                              TextCase { "Empty", "" },
+                              TextCase { "OnlyWhitespace", " \r\n\t" },
+                              TextCase { "NotXml", "this is not XML at all" },
+                              TextCase { "OnlyADeclaration", "<?xml version=\"1.0\"?>" },
+                              TextCase { "TruncatedStartTag", "<VDL version=\"1\"><MainWindow version=\"1" },
+                              TextCase { "TruncatedAfterStartTag", "<VDL version=\"1\">" },
+                              TextCase { "TruncatedEndTag", "<VDL version=\"1\"></VD" },
+                              TextCase { "TruncatedComment", "<VDL><!-- no end" },
+                              TextCase { "TruncatedCdata", "<VDL><![CDATA[ no end" },
+                              TextCase { "TruncatedProcessingInstruction", "<?xml version=\"1.0\"" },
+                              TextCase { "TruncatedHexReferenceAtTheEnd", "<a>&#x" },
+                              TextCase { "TruncatedHexReferenceInAttribute", "<a b=\"&#x" },
+                              TextCase { "TruncatedDecimalReferenceAtTheEnd", "<a>&#" },
+                              TextCase { "TruncatedNamedReferenceAtTheEnd", "<a>&am" },
+                              TextCase { "HexReferenceWithoutDigits", "<a>&#x;</a>" },
+                              TextCase { "HexReferenceWithABadDigit", "<a>&#x4g;</a>" },
+                              TextCase { "HexReferenceTooLong", "<a>&#x000000041;</a>" },
+                              TextCase { "DecimalReferenceWithALetter", "<a>&#6a;</a>" },
+                              TextCase { "ReferenceToNul", "<a>&#0;</a>" },
+                              TextCase { "ReferenceToAControlCharacter", "<a b=\"&#x1;\"/>" },
+                              TextCase { "ReferenceToASurrogate", "<a>&#xD800;</a>" },
+                              TextCase { "ReferenceBeyondUnicode", "<a>&#x110000;</a>" },
+                              TextCase { "ReferenceFarBeyondUnicode", "<a>&#xFFFFFFFF;</a>" },
+                              TextCase { "UnknownEntity", "<a>&foo;</a>" },
+                              TextCase { "EntityInOtherLetterCase", "<a>&AMP;</a>" },
+                              TextCase { "AmpersandAlone", "<a b=\"x & y\"/>" },
+                              TextCase { "LoneLeadByteBeforeClosingQuote", "<a b=\"\xc3\"/>" },
+                              TextCase { "LoneLeadByteAtTheEnd", "<a>\xc3" },
+                              TextCase { "LoneLeadByteAfterTheRoot", "<a/>\xe2" },
+                              TextCase { "TruncatedFourByteSequence", "<a>\xf0\x9f\x94</a>" },
+                              TextCase { "LoneContinuationByte", "<a>\x80</a>" },
+                              TextCase { "OverlongEncoding", "<a>\xc0\xbc</a>" },
+                              TextCase { "EncodedSurrogate", "<a>\xed\xa0\x80</a>" },
+                              TextCase { "BeyondUnicode", "<a>\xf4\x90\x80\x80</a>" },
+                              TextCase { "Latin1Byte", "<a b=\"caf\xe9\"/>" },
+                              TextCase { "NulInside", "<a>x\0y</a>"s },
+                              TextCase { "ControlCharacter", "<a>\x01</a>" },
+                              TextCase { "Doctype", "<!DOCTYPE a><a/>" },
+                              TextCase { "DoctypeWithInternalEntity", "<!DOCTYPE a [<!ENTITY e \"text\">]><a>&e;</a>" },
+                              TextCase { "EntityExpansionBomb", "<!DOCTYPE a [<!ENTITY a0 \"xxxxxxxxxx\"><!ENTITY a1 \"&a0;&a0;&a0;&a0;&a0;&a0;&a0;&a0;&a0;&a0;\"><!ENTITY a2 \"&a1;&a1;&a1;&a1;&a1;&a1;&a1;&a1;&a1;&a1;\">]><a>&a2;</a>" },
+                              TextCase { "DoctypeAfterComment", "<?xml version=\"1.0\"?><!-- c --><!DOCTYPE a SYSTEM \"x.dtd\"><a/>" },
+                              TextCase { "EntityDeclarationInside", "<a><!ENTITY e \"x\"></a>" },
+                              TextCase { "MismatchedEndTag", "<a><b></a></b>" },
+                              TextCase { "EndTagWithoutStart", "</a>" },
+                              TextCase { "TwoRoots", "<a/><b/>" },
+                              TextCase { "TextOutsideTheRoot", "<a/>text" },
+                              TextCase { "TextBeforeTheRoot", "text<a/>" },
+                              TextCase { "CdataOutsideTheRoot", "<![CDATA[x]]><a/>" },
+                              TextCase { "LessThanInAttributeValue", "<a b=\"<\"/>" },
+                              TextCase { "UnquotedAttribute", "<a b=c></a>" },
+                              TextCase { "AttributeWithoutValue", "<a b></a>" },
+                              TextCase { "AttributesWithoutSpace", "<a b=\"1\"c=\"2\"/>" },
+                              TextCase { "MarkupInsideATag", "<a <!-- x --> b=\"1\"/>" },
+                              TextCase { "NoTagName", "< a/>" },
+                              TextCase { "SpaceInEmptyTagEnd", "<a / >" },
+                              TextCase { "SixtyFiveLevels", nested (DocumentReader::maximumNestingDepth + 1) },
+                              TextCase { "Utf16WithoutByteOrderMark", std::string ("<\0a\0/\0>\0", 8) },
+                              TextCase { "Utf16OddLength", "\xff\xfe<\0a\0/\0>\0!"s },
+                              TextCase { "Utf16UnpairedHighSurrogate", "\xff\xfe<\0a\0>\0\x00\xd8<\0/\0a\0>\0"s },
+                              TextCase { "Utf16UnpairedLowSurrogate", "\xff\xfe<\0a\0>\0\x00\xdc<\0/\0a\0>\0"s },
+                              TextCase { "Utf16HighSurrogateAtTheEnd", "\xff\xfe<\0a\0/\0>\0\x00\xd8"s },
+                              TextCase { "Utf16WithNul", "\xff\xfe<\0a\0>\0\0\0<\0/\0a\0>\0"s }),
+                          caseName);
+
+//==============================================================================
+class AcceptedText : public testing::TestWithParam<TextCase>
+{
+};
+
+TEST_P (AcceptedText, GivesTheRoot)
+{
+    const auto root = read (GetParam().bytes);
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (root->getTagName(), "a");
+}
+
+INSTANTIATE_TEST_SUITE_P (DocumentReader, AcceptedText,
+                          testing::Values (
+                              TextCase { "EmptyRoot", "<a/>" },
+                              TextCase { "RootWithEndTag", "<a></a>" },
+                              TextCase { "DeclarationCommentsAndInstructions", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!-- a > b -->\n<a><?pi <b> ?><!-- <b> --></a>\n<!-- after -->\n" },
+                              TextCase { "Cdata", "<a><![CDATA[<b> & </a>]]></a>" },
+                              TextCase { "QuotedMarkupCharacters", "<a b='x\"/>' c=\"y'>\"/>" },
+                              TextCase { "SpacesAroundEquals", "<a b = \"1\"\r\n\tc=\"2\" ></a >" },
+                              TextCase { "PredefinedEntities", "<a b=\"&amp;&lt;&gt;&quot;&apos;\">&amp;&lt;&gt;</a>" },
+                              TextCase { "CharacterReferences", "<a b=\"&#233;&#xE9;&#x1F50A;&#10;&#0000233;\">&#x0000000A;</a>" },
+                              TextCase { "Utf8Characters", "<a b=\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x94\x8a\"/>" },
+                              TextCase { "Utf8ByteOrderMark", "\xef\xbb\xbf<a/>" },
+                              TextCase { "SixtyFourLevels", nested (DocumentReader::maximumNestingDepth) },
+                              TextCase { "Utf16LittleEndian", toUtf16 (juce::String::fromUTF8 ("<a b=\"caf\xc3\xa9 \xf0\x9f\x94\x8a\"/>"), false) },
+                              TextCase { "Utf16BigEndian", toUtf16 (juce::String::fromUTF8 ("<a b=\"caf\xc3\xa9 \xf0\x9f\x94\x8a\"/>"), true) }),
+                          caseName);
+
+TEST (DocumentReader, ReadsAttributesAndCharactersAsTheFrameworkDoes)
+{
+    const auto root = read ("\xef\xbb\xbf<a b=\"&amp;&#233;&#x1F50A;\" c=\"caf\xc3\xa9\"><b/><b x=\"2\"/></a>");
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (root->getStringAttribute ("b"), juce::String::fromUTF8 ("&\xc3\xa9\xf0\x9f\x94\x8a"));
+    EXPECT_EQ (root->getStringAttribute ("c"), juce::String::fromUTF8 ("caf\xc3\xa9"));
+    EXPECT_EQ (root->getNumChildElements(), 2);
+    EXPECT_EQ (root->getChildElement (1)->getIntAttribute ("x"), 2);
+}
+
+TEST (DocumentReader, Utf16TextReadsAsItsUtf8Form)
+{
+    const auto text = juce::String::fromUTF8 ("<a b=\"caf\xc3\xa9 \xf0\x9f\x94\x8a\"/>");
+    const auto fromLittleEndian = read (toUtf16 (text, false));
+    const auto fromBigEndian = read (toUtf16 (text, true));
+    ASSERT_NE (fromLittleEndian, nullptr);
+    ASSERT_NE (fromBigEndian, nullptr);
+    EXPECT_EQ (fromLittleEndian->getStringAttribute ("b"), juce::String::fromUTF8 ("caf\xc3\xa9 \xf0\x9f\x94\x8a"));
+    EXPECT_EQ (fromBigEndian->getStringAttribute ("b"), fromLittleEndian->getStringAttribute ("b"));
+}
+
+TEST (DocumentReader, TextOfTheSizeBoundIsReadAndOneByteMoreIsRefused)
+{
+    const std::string start = "<a b=\"";
+    const std::string end = "\"/>";
+    const auto fill = static_cast<size_t> (DocumentReader::maximumDocumentBytes) - start.size() - end.size();
+
+    auto text = start + std::string (fill, 'x') + end;
+    ASSERT_EQ (text.size(), static_cast<size_t> (DocumentReader::maximumDocumentBytes));
+    EXPECT_NE (read (text), nullptr);
+
+    text.insert (start.size(), "x");
+    EXPECT_EQ (read (text), nullptr);
+}
+
+//==============================================================================
+/** Bad files given to the persistence manager: each must load without a
+    crash or a hang and change nothing, not even part of the tree. */
+class BadDocumentFile : public testing::TestWithParam<TextCase>
+{
+protected:
+    void SetUp() override
+    {
+        window->addText ("label", "unchanged");
+        manager.addChild (window);
+    }
+
+    void loadAndExpectNothingChanged (const juce::File& file)
+    {
+        manager.load (&file);
+        EXPECT_EQ (window->restoreCount, 0);
+        EXPECT_EQ (window->value, 5);
+        EXPECT_EQ (window->getText ("label"), "unchanged");
+    }
+
+    TemporaryFolder folder;
+    PersistenceManager manager { "Bad Input Test", folder.folder };
+    std::shared_ptr<TestObject> window = std::make_shared<TestObject> ("MainWindow", 1, 5);
+};
+
+TEST_P (BadDocumentFile, LoadsNothing)
+{
+    const auto file = folder.getFile ("bad.vdl");
+    ASSERT_TRUE (writeBytes (file, GetParam().bytes));
+    loadAndExpectNothingChanged (file);
+}
+
+INSTANTIATE_TEST_SUITE_P (BadInput, BadDocumentFile,
+                          testing::Values (
+                              TextCase { "EmptyFile", "" },
+                              TextCase { "NotXml", "MainWindow value=9\n" },
+                              TextCase { "BinaryGarbage", "\x7f\x45LF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0\x01\0\0\0\xa0\x10\0\0"s },
+                              TextCase { "TruncatedDocument", validDocument.substr (0, validDocument.size() / 2 + 20) },
+                              TextCase { "TruncatedBeforeTheRootEnds", validDocument.substr (0, validDocument.rfind ("</VDL>")) },
+                              TextCase { "ForeignRoot", "<Other version=\"1\"><MainWindow version=\"1\" value=\"9\"/></Other>" },
+                              TextCase { "TruncatedHexReferenceAtTheEnd", "<VDL version=\"1\"><MainWindow version=\"1\" value=\"9\"/>&#x" },
+                              TextCase { "LoneLeadByteBeforeClosingQuote", "<VDL version=\"1\"><MainWindow version=\"1\" value=\"9\" label=\"\xc3\"/></VDL>" },
+                              TextCase { "LoneLeadByteAtTheEnd", "<VDL version=\"1\"><MainWindow version=\"1\" value=\"9\"/>\xe2" },
+                              TextCase { "UnknownEntity", "<VDL version=\"1\"><MainWindow version=\"1\" value=\"9\" label=\"&secret;\"/></VDL>" },
+                              TextCase { "InternalEntity", "<!DOCTYPE VDL [<!ENTITY e \"injected\">]><VDL version=\"1\"><MainWindow version=\"1\" value=\"9\" label=\"&e;\"/></VDL>" },
+                              TextCase { "MismatchedTags", "<VDL version=\"1\"><MainWindow version=\"1\" value=\"9\"></VDL></MainWindow>" },
+                              TextCase { "Utf16WithoutByteOrderMark", std::string ("<\0V\0D\0L\0/\0>\0", 12) }),
+                          caseName);
+
+TEST_F (BadDocumentFile, HundredThousandNestedLevels)
+{
+    std::string text = "<VDL version=\"1\"><MainWindow version=\"1\" value=\"9\" label=\"nested\">";
+
+    for (int i = 0; i < 100000; ++i)
+        text += "<a>";
+
+    for (int i = 0; i < 100000; ++i)
+        text += "</a>";
+
+    text += "</MainWindow></VDL>";
+
+    const auto file = folder.getFile ("nested.vdl");
+    ASSERT_TRUE (writeBytes (file, text));
+    loadAndExpectNothingChanged (file);
+}
+
+TEST_F (BadDocumentFile, FiftyMegabyteAttributeValue)
+{
+    const auto file = folder.getFile ("large.vdl");
+
+    {
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        out << "<VDL version=\"1\"><MainWindow version=\"1\" value=\"9\" label=\"";
+        ASSERT_TRUE (out.writeRepeatedByte ('x', 50 * 1000 * 1000));
+        out << "\"/></VDL>";
+    }
+
+    ASSERT_GT (file.getSize(), 50 * 1000 * 1000);
+    loadAndExpectNothingChanged (file);
+}
+
+TEST_F (BadDocumentFile, DoctypeWhoseSystemIdentifierNamesAnExistingFile)
+{
+    // A DTD beside the document that defines the entity from a second file;
+    // the framework's parser, given the document's file, would read both.
+    ASSERT_TRUE (writeBytes (folder.getFile ("secret.dtd"), "<!ENTITY secret \"SECRET-FROM-ANOTHER-FILE\">"));
+
+    const auto file = folder.getFile ("external.vdl");
+    ASSERT_TRUE (writeBytes (file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                   "<!DOCTYPE VDL SYSTEM \"secret.dtd\">\n"
+                                   "<VDL version=\"1\"><MainWindow version=\"1\" value=\"9\" label=\"&secret;\"/></VDL>\n"));
+
+    loadAndExpectNothingChanged (file);
+    EXPECT_FALSE (window->getText ("label").contains ("SECRET"));
+}
+
+TEST_F (BadDocumentFile, FrameworkParserGivenTheFileWouldReadTheFileItsDtdNames)
+{
+    // Why the reader never hands the parser a file: on this framework version
+    // it follows the document's SYSTEM identifier and reads another file.
+    ASSERT_TRUE (writeBytes (folder.getFile ("secret.dtd"), "<!ENTITY secret \"SECRET-FROM-ANOTHER-FILE\">"));
+
+    const auto file = folder.getFile ("external.vdl");
+    ASSERT_TRUE (writeBytes (file, "<!DOCTYPE VDL SYSTEM \"secret.dtd\">\n"
+                                   "<VDL label=\"&secret;\"/>\n"));
+
+    const auto parsed = juce::parseXML (file);
+    ASSERT_NE (parsed, nullptr);
+    EXPECT_EQ (parsed->getStringAttribute ("label"), "SECRET-FROM-ANOTHER-FILE");
+
+    EXPECT_EQ (DocumentReader::readFile (file), nullptr);
+}
+
+//==============================================================================
+class GoodDocumentFile : public BadDocumentFile
+{
+protected:
+    void loadAndExpectRestored (const std::string& bytes)
+    {
+        const auto file = folder.getFile ("good.vdl");
+        ASSERT_TRUE (writeBytes (file, bytes));
+        manager.load (&file);
+        EXPECT_EQ (window->restoreCount, 1);
+        EXPECT_EQ (window->value, 9);
+    }
+};
+
+TEST_F (GoodDocumentFile, Utf8Document)
+{
+    loadAndExpectRestored (validDocument);
+    EXPECT_EQ (window->getText ("label"), "restored");
+}
+
+TEST_F (GoodDocumentFile, Utf8DocumentWithByteOrderMark)
+{
+    loadAndExpectRestored ("\xef\xbb\xbf" + validDocument);
+}
+
+TEST_F (GoodDocumentFile, Utf16LittleEndianWithByteOrderMark)
+{
+    auto text = juce::String::fromUTF8 (validDocument.c_str()).replace ("UTF-8", "UTF-16");
+    text = text.replace ("restored", juce::String::fromUTF8 ("restaur\xc3\xa9 \xf0\x9f\x94\x8a"));
+    loadAndExpectRestored (toUtf16 (text, false));
+    EXPECT_EQ (window->getText ("label"), juce::String::fromUTF8 ("restaur\xc3\xa9 \xf0\x9f\x94\x8a"));
+}
+
+TEST_F (GoodDocumentFile, Utf16BigEndianWithByteOrderMark)
+{
+    loadAndExpectRestored (toUtf16 (juce::String::fromUTF8 (validDocument.c_str()), true));
+}
+
+TEST_F (GoodDocumentFile, LongAttributeValueWithinTheSizeBound)
+{
+    auto text = validDocument;
+    text.replace (text.find ("restored"), 8, std::string (4 * 1000 * 1000, 'y'));
+    loadAndExpectRestored (text);
+    EXPECT_EQ (window->getText ("label").length(), 4 * 1000 * 1000);
+}
+
+TEST_F (GoodDocumentFile, DocumentTheManagerWrote)
+{
+    window->value = 9;
+    window->addText ("awkward", juce::String::fromUTF8 ("<&>\"' \xc3\xa9\t\r\n"));
+    const auto file = folder.getFile ("written.vdl");
+    manager.save (&file);
+    window->value = 0;
+
+    EXPECT_NE (DocumentReader::readFile (file), nullptr);
+    manager.load (&file);
+    EXPECT_EQ (window->value, 9);
+}
