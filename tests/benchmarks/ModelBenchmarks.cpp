@@ -1,4 +1,6 @@
 #include <LineArray.h>
+#include <LineArrayController.h>
+#include <PersistenceManager.h>
 
 #include <benchmark/benchmark.h>
 
@@ -43,6 +45,51 @@ void saveAndRestoreLineArray (benchmark::State& state)
 }
 
 BENCHMARK (saveAndRestoreLineArray)->Arg (8)->Arg (99);
+
+/** A persistent stand-in for one level of the window tree above the array. */
+class Level final : public PersistentObjectBase
+{
+public:
+    explicit Level (juce::String tag) : PersistentObjectBase (1), name (std::move (tag)) {}
+    juce::String getTypeName() const override { return name; }
+    void saveAttributes (juce::XmlElement& e) const override { e.setAttribute ("width", 1200); }
+    void restoreAttributes (const juce::XmlElement& e) override { benchmark::DoNotOptimize (e.getIntAttribute ("width")); }
+
+private:
+    const juce::String name;
+};
+
+/** The whole document written to a file and read back through the
+    persistence manager, with the levels the application puts above the
+    line array. */
+void saveAndLoadWholeTree (benchmark::State& state)
+{
+    const juce::TemporaryFile folder;
+    folder.getFile().createDirectory();
+
+    PersistenceManager manager ("KT460V Rigging Calculator", folder.getFile());
+    auto window = std::make_shared<Level> ("MainWindow");
+    auto component = std::make_shared<Level> ("MainComponent");
+    auto panel = std::make_shared<Level> ("RiggingComponent");
+    auto array = makeLineArray();
+    auto controller = makeLineArrayController (array);
+    array->setNumberOfModules (static_cast<int> (state.range (0)));
+
+    manager.addChild (window);
+    window->addChild (component);
+    component->addChild (panel);
+    panel->addChild (controller);
+
+    for (auto _ : state)
+    {
+        manager.save();
+        manager.load();
+    }
+
+    folder.getFile().deleteRecursively();
+}
+
+BENCHMARK (saveAndLoadWholeTree)->Arg (8)->Arg (99);
 } // namespace
 
 BENCHMARK_MAIN();
