@@ -1,0 +1,85 @@
+#pragma once
+
+#include "IRenderer.h"
+#include "IShader.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_opengl/juce_opengl.h>
+
+#include <glm/glm.hpp>
+
+namespace OpenGL
+{
+
+/** A child of an OpenGLComponentHost whose rectangle is drawn as a viewport
+    of its own, with its own lighting shader, camera and projection.
+
+    The host calls the three context hooks on the render thread; subclasses
+    draw in the perform... hooks, which run with the component's lock held
+    and the context current.
+*/
+class OpenGLComponent : public juce::Component
+    , public IRenderer<ILightingShader>
+{
+public:
+    enum ColourIds
+    {
+        backgroundColourId = 0x100 ///< clears the component's viewport on every frame
+    };
+
+    OpenGLComponent();
+    ~OpenGLComponent() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    virtual void performOpenGLInitialization() {}
+    virtual void performOpenGLShutdown() {}
+    virtual void performOpenGLRendering() {}
+
+    void newOpenGLContextCreated() override;
+    void renderOpenGL() override;
+    void openGLContextClosing() override;
+    void releaseGLBuffers() override {}
+
+    void zoomIn();
+    void zoomOut();
+    void setContinuousRepainting (bool shouldRepaintContinuously);
+
+    float getZoom() const;
+
+    /** Bottom-left corner in the host's OpenGL window coordinates (y upwards);
+        the host sets it when it lays out its children.
+    */
+    void setViewportOrigin (juce::Point<int> origin);
+    juce::Point<int> getViewportOrigin() const;
+
+    /** The component's rectangle at the given render scale, rounded outwards
+        to whole pixels: the viewport it draws into.
+    */
+    static juce::Rectangle<int> computeViewport (juce::Point<int> origin, int width, int height, double renderingScale);
+
+    /** The model matrix of the turning camera after the given time. */
+    static glm::mat4 computeModelMatrix (juce::uint32 elapsedMilliseconds);
+
+protected:
+    /** Guards everything below and whatever a subclass draws. Taken after the
+        host's lock and before the locks of the paths and labels drawn here.
+    */
+    juce::CriticalSection lock;
+
+private:
+    juce::OpenGLContext* context = nullptr;
+    int width = 0;
+    int height = 0;
+    float zoom = 2.0f;
+    bool continuousRepaint = false;
+    juce::uint32 elapsedMs = 0;
+    juce::uint32 lastMs = 0;
+    glm::mat4 projection { 1.0f };
+    juce::Point<int> viewportOrigin;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OpenGLComponent)
+};
+
+} // namespace OpenGL

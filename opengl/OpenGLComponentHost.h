@@ -1,0 +1,69 @@
+#pragma once
+
+#include "OpenGLComponent.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_opengl/juce_opengl.h>
+
+#include <atomic>
+
+namespace OpenGL
+{
+
+/** A component that owns an OpenGL context and draws its OpenGL children,
+    each into a viewport of its own, on the context's render thread. Its
+    ordinary child components are painted over them by the framework.
+
+    Where the display offers no OpenGL, the context is never attached: the
+    host stays undrawn and says so once in the log.
+*/
+class OpenGLComponentHost : public juce::Component
+    , public juce::OpenGLRenderer
+{
+public:
+    OpenGLComponentHost();
+    ~OpenGLComponentHost() override;
+
+    /** Adds a child, already added as a visible child component, to the list
+        that is drawn; call it while building the owner, before it is shown.
+    */
+    void addOpenGLComponent (OpenGLComponent* component);
+
+    /** Detaches the context (the children's closing hooks have run when it
+        returns) and forgets the children. Call it first in the owner's
+        destructor, before any OpenGL child is destroyed, and never while
+        holding the frame lock.
+    */
+    void shutdown();
+
+    /** A lock that every frame takes before the host's own: the owner's model
+        lock, so that a frame never sees the model half-changed. Set it before
+        the host is shown; it must outlive the context.
+    */
+    void setFrameLock (juce::CriticalSection* lockToTakeFirst);
+
+    /** False when the display offers no OpenGL; the context is then never attached. */
+    bool isOpenGLAvailable() const noexcept { return openGLAvailable; }
+
+    void triggerRepaint();
+
+    void resized() override;
+
+    /** Places the children; called under the host's lock from resized. */
+    virtual void layoutChildren() {}
+
+    void newOpenGLContextCreated() override;
+    void renderOpenGL() override;
+    void openGLContextClosing() override;
+
+private:
+    juce::CriticalSection lock;
+    juce::OpenGLContext context;
+    juce::Array<OpenGLComponent*> components;
+    std::atomic<juce::CriticalSection*> frameLock { nullptr };
+    const bool openGLAvailable;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OpenGLComponentHost)
+};
+
+} // namespace OpenGL

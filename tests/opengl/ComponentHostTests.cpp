@@ -1,0 +1,216 @@
+#include "OpenGLTestWindow.h"
+
+#include <OpenGLErrors.h>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace OpenGLTesting;
+
+namespace
+{
+constexpr int hostWidth = 320;
+constexpr int hostHeight = 200;
+
+/** The viewport the host gives a child: its bounds with y measured upwards. */
+juce::Rectangle<int> expectedViewport (juce::Rectangle<int> bounds)
+{
+    return { bounds.getX(), hostHeight - bounds.getBottom(), bounds.getWidth(), bounds.getHeight() };
+}
+} // namespace
+
+TEST (ComponentHost, clears_white_and_each_child_viewport_in_its_own_colour)
+{
+    TestHost host;
+    ProbeComponent left, right;
+    const juce::Rectangle<int> leftBounds { 10, 20, 100, 80 }, rightBounds { 150, 60, 130, 110 };
+
+    left.setColour (OpenGL::OpenGLComponent::backgroundColourId, juce::Colour (0xffff0000));
+    right.setColour (OpenGL::OpenGLComponent::backgroundColourId, juce::Colour (0xff0000ff));
+
+    for (auto* child : { &left, &right })
+    {
+        host.addAndMakeVisible (child);
+        host.addOpenGLComponent (child);
+    }
+
+    host.onLayout = [&]
+    {
+        left.setBounds (leftBounds);
+        right.setBounds (rightBounds);
+    };
+
+    ASSERT_TRUE (showOnDesktop (host, hostWidth, hostHeight));
+
+    Pixels pixels;
+    ASSERT_TRUE (host.runAfterNextFrame ([&pixels] { pixels = readPixels (hostWidth, hostHeight); }));
+    closeWindow (host);
+
+    EXPECT_EQ (left.getViewportOrigin(), expectedViewport (leftBounds).getPosition());
+    EXPECT_EQ (right.getViewportOrigin(), expectedViewport (rightBounds).getPosition());
+
+    const auto isWhite = [] (juce::Colour c) { return c == juce::Colour (0xffffffff); };
+    const auto leftArea = expectedViewport (leftBounds), rightArea = expectedViewport (rightBounds);
+
+    EXPECT_EQ (pixels.countInside (leftArea, [] (juce::Colour c) { return c == juce::Colour (0xffff0000); }), leftArea.getWidth() * leftArea.getHeight());
+    EXPECT_EQ (pixels.countInside (rightArea, [] (juce::Colour c) { return c == juce::Colour (0xff0000ff); }), rightArea.getWidth() * rightArea.getHeight());
+
+    const auto whitePixels = pixels.countInside ({ 0, 0, hostWidth, hostHeight }, isWhite);
+    EXPECT_EQ (whitePixels, hostWidth * hostHeight - leftArea.getWidth() * leftArea.getHeight() - rightArea.getWidth() * rightArea.getHeight());
+}
+
+TEST (ComponentHost, leaves_the_scissor_test_as_it_found_it)
+{
+    TestHost host;
+    ProbeComponent child;
+    host.addAndMakeVisible (child);
+    host.addOpenGLComponent (&child);
+    host.onLayout = [&] { child.setBounds (20, 20, 50, 50); };
+    ASSERT_TRUE (showOnDesktop (host, 100, 100));
+
+    std::vector<std::pair<bool, bool>> beforeAndAfter;
+
+    ASSERT_TRUE (host.runAfterNextFrame ([&]
+    {
+        for (const auto enabled : { true, false })
+        {
+            if (enabled)
+                juce::gl::glEnable (juce::gl::GL_SCISSOR_TEST);
+            else
+                juce::gl::glDisable (juce::gl::GL_SCISSOR_TEST);
+
+            child.renderOpenGL();
+            beforeAndAfter.emplace_back (enabled, juce::gl::glIsEnabled (juce::gl::GL_SCISSOR_TEST) == juce::gl::GL_TRUE);
+        }
+    }));
+
+    closeWindow (host);
+
+    EXPECT_EQ (beforeAndAfter, (std::vector<std::pair<bool, bool>> { { true, true }, { false, false } }));
+}
+
+TEST (ComponentHost, logs_one_line_per_pending_error_with_the_checkpoint_name)
+{
+    CapturingLogger logger;
+    TestHost host;
+    ProbeComponent child;
+    host.addAndMakeVisible (child);
+    host.addOpenGLComponent (&child);
+    host.onLayout = [&] { child.setBounds (0, 0, 50, 50); };
+    ASSERT_TRUE (showOnDesktop (host, 50, 50));
+
+    juce::StringArray direct, throughComponent;
+
+    ASSERT_TRUE (host.runAfterNextFrame ([&]
+    {
+        const auto before = logger.getLines().size();
+        OpenGL::logOpenGLErrors ("nothing pending");
+
+        // Binding a vertex array name that was never generated is an invalid
+        // operation (1282).
+        juce::OpenGLContext::getCurrentContext()->extensions.glBindVertexArray (0x7fffffff);
+        OpenGL::logOpenGLErrors ("a checkpoint");
+        direct = logger.getLines();
+        direct.removeRange (0, before);
+
+        juce::OpenGLContext::getCurrentContext()->extensions.glBindVertexArray (0x7fffffff);
+        child.renderOpenGL();
+        throughComponent = logger.getLines();
+        throughComponent.removeRange (0, before + direct.size());
+    }));
+
+    closeWindow (host);
+
+    EXPECT_EQ (direct, juce::StringArray ("***** openGL error 1282 a checkpoint"));
+    EXPECT_EQ (throughComponent, juce::StringArray ("***** openGL error 1282 OpenGLComponent::renderOpenGL entrance"));
+}
+
+TEST (ComponentHost, logs_the_context_it_got_and_no_errors_over_hundreds_of_frames_with_ordinary_children)
+{
+    CapturingLogger logger;
+    TestHost host;
+    ProbeComponent child;
+    juce::TextButton button ("An ordinary child");
+    juce::Label label ({}, "painted by the framework");
+
+    host.addAndMakeVisible (child);
+    host.addOpenGLComponent (&child);
+    host.addAndMakeVisible (button);
+    host.addAndMakeVisible (label);
+    host.onLayout = [&]
+    {
+        child.setBounds (0, 0, 200, 120);
+        button.setBounds (10, 10, 120, 30);
+        label.setBounds (10, 60, 150, 30);
+    };
+
+    ASSERT_TRUE (showOnDesktop (host, 200, 120));
+    child.setContinuousRepainting (true);
+
+    // Repainting the ordinary children makes the framework paint them through
+    // OpenGL on the next frame, not just show what it painted before.
+    EXPECT_TRUE (pumpUntil ([&]
+    {
+        button.repaint();
+        label.repaint();
+        return host.getFrameCount() >= 300;
+    }, 15000));
+    closeWindow (host);
+
+    EXPECT_EQ (logger.countLinesContaining ("openGL error"), 0) << logger.getLines().joinIntoString ("\n");
+    EXPECT_EQ (logger.countLinesContaining ("OpenGL context created: "), 1) << logger.getLines().joinIntoString ("\n");
+    EXPECT_EQ (logger.countLinesContaining (" core profile"), 1) << logger.getLines().joinIntoString ("\n");
+}
+
+TEST (ComponentHost, takes_the_frame_lock_around_every_frame)
+{
+    juce::CriticalSection modelLock;
+    TestHost host;
+    ProbeComponent child;
+    std::atomic<int> framesWithLockFree { 0 }, framesWithLockHeld { 0 };
+
+    child.onRender = [&]
+    {
+        // Another thread cannot have the lock while a frame is drawn.
+        std::thread other ([&]
+        {
+            if (modelLock.tryEnter())
+            {
+                modelLock.exit();
+                ++framesWithLockFree;
+            }
+            else
+            {
+                ++framesWithLockHeld;
+            }
+        });
+        other.join();
+    };
+
+    host.setFrameLock (&modelLock);
+    host.addAndMakeVisible (child);
+    host.addOpenGLComponent (&child);
+    host.onLayout = [&] { child.setBounds (0, 0, 40, 40); };
+    ASSERT_TRUE (showOnDesktop (host, 40, 40));
+
+    const auto framesDrawn = [&] { return framesWithLockFree.load() + framesWithLockHeld.load(); };
+    int framesWhileHeld = 0;
+
+    {
+        const juce::ScopedLock sl (modelLock);
+        const auto before = framesDrawn();
+        host.triggerRepaint();
+        juce::Thread::sleep (200);
+        framesWhileHeld = framesDrawn() - before;
+    }
+
+    const auto afterRelease = framesDrawn();
+    host.triggerRepaint();
+    EXPECT_TRUE (pumpUntil ([&] { return framesDrawn() > afterRelease; }));
+    closeWindow (host);
+
+    EXPECT_EQ (framesWhileHeld, 0);
+    EXPECT_GT (framesWithLockHeld.load(), 0);
+    EXPECT_EQ (framesWithLockFree.load(), 0);
+}
