@@ -257,8 +257,11 @@ private:
         if (startsWith ("<!--"))
             return skipPast ("-->", 4);
 
+        // Only outside the root (the XML declaration): inside an element, the
+        // framework's parser loops for ever on an instruction followed by
+        // text, and our documents never have one there.
         if (startsWith ("<?"))
-            return skipPast ("?>", 2);
+            return openTags.empty() && skipPast ("?>", 2);
 
         if (startsWith ("<![CDATA["))
             return ! openTags.empty() && skipPast ("]]>", 9);

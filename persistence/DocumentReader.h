@@ -11,15 +11,17 @@
     another program or made to do harm. juce::XmlDocument is not safe against
     such text: it reads past the end of its buffer on a truncated character
     reference or on invalid UTF-8, it recurses once per nesting level and so
-    runs out of stack on deeply nested elements, and, when given a file, it
-    opens the file that a DTD's SYSTEM identifier names. So the bytes are read
-    here and checked before the parser sees them, and the parser only ever
-    gets the checked text, never the file.
+    runs out of stack on deeply nested elements, it loops for ever on a
+    processing instruction followed by text inside an element, and, when
+    given a file, it opens the file that a DTD's SYSTEM identifier names. So
+    the bytes are read here and checked before the parser sees them, and the
+    parser only ever gets the checked text, never the file.
 
     Accepted is what this program writes: UTF-8 text (a leading byte-order
     mark is skipped) or UTF-16 text with a byte-order mark, holding only
-    characters that XML allows, with comments, processing instructions and
-    CDATA sections, one root element whose start and end tags match, and only
+    characters that XML allows, with comments, CDATA sections, processing
+    instructions outside the root element (the XML declaration), one root
+    element whose start and end tags match, and only
     the five predefined entity references and well-formed character
     references. Refused, with no element returned, is everything else, in
     particular any document type or entity declaration (our documents never

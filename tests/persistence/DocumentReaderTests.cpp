@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
+#include <random>
 
 using namespace std::string_literals;
 
@@ -101,6 +104,7 @@ INSTANTIATE_TEST_SUITE_P (DocumentReader, RefusedText,
                               TextCase { "TruncatedComment", "<VDL><!-- no end" },
                               TextCase { "TruncatedCdata", "<VDL><![CDATA[ no end" },
                               TextCase { "TruncatedProcessingInstruction", "<?xml version=\"1.0\"" },
+                              TextCase { "ProcessingInstructionInsideTheRoot", "<a><?p?></a>" },
                               TextCase { "TruncatedHexReferenceAtTheEnd", "<a>&#x" },
                               TextCase { "TruncatedHexReferenceInAttribute", "<a b=\"&#x" },
                               TextCase { "TruncatedDecimalReferenceAtTheEnd", "<a>&#" },
@@ -171,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P (DocumentReader, AcceptedText,
                           testing::Values (
                               TextCase { "EmptyRoot", "<a/>" },
                               TextCase { "RootWithEndTag", "<a></a>" },
-                              TextCase { "DeclarationCommentsAndInstructions", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!-- a > b -->\n<a><?pi <b> ?><!-- <b> --></a>\n<!-- after -->\n" },
+                              TextCase { "DeclarationCommentsAndInstructions", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<?pi <b> ?><!-- a > b -->\n<a><!-- <b> -->text<!-- --></a>\n<!-- after --><?after?>\n" },
                               TextCase { "Cdata", "<a><![CDATA[<b> & </a>]]></a>" },
                               TextCase { "QuotedMarkupCharacters", "<a b='x\"/>' c=\"y'>\"/>" },
                               TextCase { "SpacesAroundEquals", "<a b = \"1\"\r\n\tc=\"2\" ></a >" },
@@ -262,6 +266,7 @@ INSTANTIATE_TEST_SUITE_P (BadInput, BadDocumentFile,
                               TextCase { "TruncatedHexReferenceAtTheEnd", "<VDL version=\"1\"><MainWindow version=\"1\" value=\"9\"/>&#x" },
                               TextCase { "LoneLeadByteBeforeClosingQuote", "<VDL version=\"1\"><MainWindow version=\"1\" value=\"9\" label=\"\xc3\"/></VDL>" },
                               TextCase { "LoneLeadByteAtTheEnd", "<VDL version=\"1\"><MainWindow version=\"1\" value=\"9\"/>\xe2" },
+                              TextCase { "ProcessingInstructionFollowedByText", "<VDL version=\"1\"><MainWindow version=\"1\" value=\"9\"/><?p?>text</VDL>" },
                               TextCase { "UnknownEntity", "<VDL version=\"1\"><MainWindow version=\"1\" value=\"9\" label=\"&secret;\"/></VDL>" },
                               TextCase { "InternalEntity", "<!DOCTYPE VDL [<!ENTITY e \"injected\">]><VDL version=\"1\"><MainWindow version=\"1\" value=\"9\" label=\"&e;\"/></VDL>" },
                               TextCase { "MismatchedTags", "<VDL version=\"1\"><MainWindow version=\"1\" value=\"9\"></VDL></MainWindow>" },
@@ -390,4 +395,57 @@ TEST_F (GoodDocumentFile, DocumentTheManagerWrote)
     EXPECT_NE (DocumentReader::readFile (file), nullptr);
     manager.load (&file);
     EXPECT_EQ (window->value, 9);
+}
+
+TEST (DocumentReader, DamagedDocumentsGiveADefinedOutcome)
+{
+    // Random damage to a document with every construct the reader steps
+    // over: whatever comes out, reading must end without a crash, a hang or
+    // (in the sanitizer build) a read outside the buffer.
+    const std::string document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+                                 "<VDL version=\"1\" appVersion=\"1.0.308.1\">\r\n"
+                                 "  <MainWindow version=\"1\" value=\"9\" label=\"a&amp;b&#233;&#x1F50A;\">\r\n"
+                                 "    <!-- c --><![CDATA[x]]>text &lt; \xc3\xa9\r\n"
+                                 "    <View b='1'/>\r\n"
+                                 "  </MainWindow>\r\n"
+                                 "</VDL>\r\n";
+    const std::string insertions[] = { "<", ">", "&", "&#x", "&#", ";", "\"", "'", "/", "<!--", "-->", "<![CDATA[",
+                                       "]]>", "<?", "?>", "<?p?>", "\xc3", "\xe2\x82", "\xf0", "\x80", "=", " ", "<!D", "</" };
+
+    std::mt19937 random (460);
+    int accepted = 0;
+
+    for (int i = 0; i < 20000; ++i)
+    {
+        auto text = document;
+
+        for (auto edits = 1 + random() % 3; edits > 0; --edits)
+        {
+            const auto pos = random() % (text.size() + 1);
+
+            switch (random() % 4)
+            {
+                case 0:
+                    text.insert (pos, insertions[random() % std::size (insertions)]);
+                    break;
+                case 1:
+                    text.erase (std::min (pos, text.size()), 1 + random() % 5);
+                    break;
+                case 2:
+                    text.resize (pos);
+                    break;
+                default:
+                    if (pos < text.size())
+                        text[pos] = static_cast<char> (random() % 256);
+                    break;
+            }
+        }
+
+        if (read (text) != nullptr)
+            ++accepted;
+    }
+
+    // Most damage is refused, but not all: a changed letter in a value is still a document.
+    EXPECT_GT (accepted, 0);
+    EXPECT_LT (accepted, 20000);
 }
