@@ -2,8 +2,11 @@
 
 #include <OpenGLErrors.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <gtest/gtest.h>
 
+#include <map>
 #include <thread>
 
 using namespace OpenGLTesting;
@@ -213,4 +216,57 @@ TEST (ComponentHost, takes_the_frame_lock_around_every_frame)
     EXPECT_EQ (framesWhileHeld, 0);
     EXPECT_GT (framesWithLockHeld.load(), 0);
     EXPECT_EQ (framesWithLockFree.load(), 0);
+}
+
+TEST (ComponentCamera, gives_the_lighting_shader_its_camera_light_and_a_still_model_on_every_frame)
+{
+    TestHost host;
+    ProbeComponent child;
+    host.addAndMakeVisible (child);
+    host.addOpenGLComponent (&child);
+    host.onLayout = [&] { child.setBounds (0, 0, 200, 100); };
+    ASSERT_TRUE (showOnDesktop (host, 200, 100));
+
+    child.zoomIn();
+
+    std::map<std::string, std::vector<float>> uniforms;
+    const std::pair<const char*, size_t> names[] = { { "view", 16 }, { "viewPos", 3 }, { "projection", 16 }, { "model", 16 },
+                                                     { "light.position", 3 }, { "light.ambient", 3 },
+                                                     { "light.diffuse", 3 }, { "light.specular", 3 } };
+
+    ASSERT_TRUE (host.runAfterNextFrame ([&]
+    {
+        const auto program = child.getLightingShader()->getProgramID();
+
+        for (const auto& [name, count] : names)
+        {
+            std::vector<float> values (count);
+            juce::gl::glGetUniformfv (program, juce::gl::glGetUniformLocation (program, name), values.data());
+            uniforms[name] = values;
+        }
+    }));
+
+    closeWindow (host);
+
+    const auto flat = [] (const glm::mat4& m) { return std::vector<float> (&m[0][0], &m[0][0] + 16); };
+    const glm::vec3 eye { 0.0f, 0.0f, 3.5f / 2.1f };
+
+    const std::map<std::string, std::vector<float>> expected {
+        { "view", flat (glm::lookAt (eye, { 0.0f, 0.0f, -1.0f }, { 0.0f, 1.0f, 0.0f })) },
+        { "viewPos", { eye.x, eye.y, eye.z } },
+        { "projection", flat (glm::perspective (0.7853982f, 2.0f, 0.1f, 100.0f)) },
+        { "model", flat (glm::mat4 (1.0f)) },
+        { "light.position", { 212.132f, 212.132f, 300.0f } },
+        { "light.ambient", { 0.2f, 0.2f, 0.2f } },
+        { "light.diffuse", { 0.75f, 0.75f, 0.75f } },
+        { "light.specular", { 1.0f, 1.0f, 1.0f } },
+    };
+
+    for (const auto& [name, values] : expected)
+    {
+        ASSERT_EQ (uniforms[name].size(), values.size()) << name;
+
+        for (size_t i = 0; i < values.size(); ++i)
+            EXPECT_NEAR (uniforms[name][i], values[i], 1e-5f) << name << "[" << i << "]";
+    }
 }

@@ -90,14 +90,16 @@ void TestHost::layoutChildren()
 
 void TestHost::renderOpenGL()
 {
-    OpenGL::OpenGLComponentHost::renderOpenGL();
-
+    // Only jobs queued before this frame began run after it, so that a job
+    // sees every change made before it was queued.
     std::vector<std::function<void()>> toRun;
 
     {
         const juce::ScopedLock sl (jobLock);
         toRun.swap (jobs);
     }
+
+    OpenGL::OpenGLComponentHost::renderOpenGL();
 
     for (auto& job : toRun)
         job();

@@ -60,8 +60,8 @@ class TestHost final : public OpenGL::OpenGLComponentHost
 public:
     std::function<void()> onLayout;
 
-    /** Runs the job on the render thread right after the next whole frame of
-        the OpenGL children and waits for it, pumping the message loop.
+    /** Runs the job on the render thread right after the next frame that
+        begins after this call, and waits for it, pumping the message loop.
     */
     bool runAfterNextFrame (std::function<void()> job, int timeoutMs = 5000);
 
