@@ -324,7 +324,7 @@ private:
         ++pos;
         const auto name = readName();
 
-        if (name.empty())
+        if (name.empty() || ! countNode())
             return false;
 
         for (;;)
@@ -351,9 +351,14 @@ private:
                 return true;
             }
 
-            if (pos == spaceBefore || ! readAttribute())
+            if (pos == spaceBefore || ! countNode() || ! readAttribute())
                 return false;
         }
+    }
+
+    bool countNode() noexcept
+    {
+        return ++numNodes <= maximumNumberOfNodes;
     }
 
     bool readAttribute()
@@ -446,6 +451,7 @@ private:
 
     const std::string_view text;
     std::size_t pos = 0;
+    int numNodes = 0;
     std::vector<std::string_view> openTags;
     bool rootSeen = false;
     bool rootClosed = false;

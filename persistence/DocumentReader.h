@@ -26,8 +26,9 @@
     references. Refused, with no element returned, is everything else, in
     particular any document type or entity declaration (our documents never
     have one, and refusing them also rules out entity-expansion bombs), any
-    file above maximumDocumentBytes and any nesting deeper than
-    maximumNestingDepth.
+    file above maximumDocumentBytes, any nesting deeper than
+    maximumNestingDepth and more than maximumNumberOfNodes elements and
+    attributes.
 */
 namespace DocumentReader
 {
@@ -44,6 +45,14 @@ constexpr juce::int64 maximumDocumentBytes = 16 * 1024 * 1024;
     the tens of thousands that overflow a thread's stack.
 */
 constexpr int maximumNestingDepth = 64;
+
+/** Our documents hold a few hundred elements and attributes. Within the
+    size bound, a file of nothing but tiny elements or attributes would
+    still make the parser build millions of objects, several hundred
+    megabytes; this bound on elements and attributes together keeps the
+    tree small while leaving room far beyond any real document.
+*/
+constexpr int maximumNumberOfNodes = 100000;
 
 /** The root element of the file, or null when the file is missing,
     unreadable, too large or refused. */

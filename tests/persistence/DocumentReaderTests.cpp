@@ -223,6 +223,27 @@ TEST (DocumentReader, TextOfTheSizeBoundIsReadAndOneByteMoreIsRefused)
     EXPECT_EQ (read (text), nullptr);
 }
 
+TEST (DocumentReader, ElementsAndAttributesAreBoundedTogether)
+{
+    const auto limit = DocumentReader::maximumNumberOfNodes;
+
+    // The root, one attribute and the rest empty children: exactly at the bound.
+    std::string atTheBound = "<a b=\"1\">";
+
+    for (int i = 2; i < limit; ++i)
+        atTheBound += "<c/>";
+
+    EXPECT_NE (read (atTheBound + "</a>"), nullptr);
+    EXPECT_EQ (read (atTheBound + "<c/></a>"), nullptr);
+
+    std::string manyAttributes = "<a";
+
+    for (int i = 0; i < limit; ++i)
+        manyAttributes += " b" + std::to_string (i) + "=''";
+
+    EXPECT_EQ (read (manyAttributes + "/>"), nullptr);
+}
+
 //==============================================================================
 /** Bad files given to the persistence manager: each must load without a
     crash or a hang and change nothing, not even part of the tree. */
