@@ -21,14 +21,13 @@
     mark is skipped) or UTF-16 text with a byte-order mark, holding only
     characters that XML allows, with comments, CDATA sections, processing
     instructions outside the root element (the XML declaration), one root
-    element whose start and end tags match, and only
-    the five predefined entity references and well-formed character
-    references. Refused, with no element returned, is everything else, in
-    particular any document type or entity declaration (our documents never
-    have one, and refusing them also rules out entity-expansion bombs), any
-    file above maximumDocumentBytes, any nesting deeper than
-    maximumNestingDepth and more than maximumNumberOfNodes elements and
-    attributes.
+    element whose start and end tags match, and only the five predefined
+    entity references and well-formed character references. Refused, with
+    no element returned, is everything else, in particular any document
+    type or entity declaration (our documents never have one, and refusing
+    them also rules out entity-expansion bombs), any file above
+    maximumDocumentBytes, any nesting deeper than maximumNestingDepth and
+    more than maximumNumberOfNodes elements and attributes.
 */
 namespace DocumentReader
 {
