@@ -1,0 +1,273 @@
+#include "ModelFileChecks.h"
+
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <system_error>
+
+namespace OpenGL
+{
+namespace ModelFileChecks
+{
+namespace
+{
+bool startsWithAt (const std::string& text, size_t pos, const char* prefix)
+{
+    return text.compare (pos, std::char_traits<char>::length (prefix), prefix) == 0;
+}
+
+bool looksLikeXml (const std::string& text)
+{
+    size_t pos = 0;
+
+    if (startsWithAt (text, 0, "\xEF\xBB\xBF"))
+        pos = 3;
+
+    while (pos < text.size() && std::isspace ((unsigned char) text[pos]))
+        ++pos;
+
+    return pos < text.size() && text[pos] == '<';
+}
+
+std::string lowerCaseExtension (const std::string& fileName)
+{
+    auto extension = std::filesystem::path (fileName).extension().string();
+    std::transform (extension.begin(), extension.end(), extension.begin(), [] (unsigned char c)
+                    { return (char) std::tolower (c); });
+    return extension;
+}
+} // namespace
+
+int measureElementDepth (const std::string& text)
+{
+    int depth = 0;
+    int deepest = 0;
+    size_t pos = 0;
+
+    const auto skipPast = [&text] (size_t from, const char* terminator)
+    {
+        const auto found = text.find (terminator, from);
+        return found == std::string::npos ? text.size() : found + std::char_traits<char>::length (terminator);
+    };
+
+    while ((pos = text.find ('<', pos)) != std::string::npos)
+    {
+        if (startsWithAt (text, pos, "<!--"))
+        {
+            pos = skipPast (pos + 4, "-->");
+            continue;
+        }
+
+        if (startsWithAt (text, pos, "<![CDATA["))
+        {
+            pos = skipPast (pos + 9, "]]>");
+            continue;
+        }
+
+        if (startsWithAt (text, pos, "<?") || startsWithAt (text, pos, "<!"))
+        {
+            pos = skipPast (pos + 2, ">");
+            continue;
+        }
+
+        const auto closing = startsWithAt (text, pos, "</");
+
+        // Find the end of the tag, stepping over quoted attribute values,
+        // which may contain '>'.
+        auto end = pos + 1;
+        char quote = 0;
+
+        for (; end < text.size(); ++end)
+        {
+            const auto c = text[end];
+
+            if (quote != 0)
+            {
+                if (c == quote)
+                    quote = 0;
+            }
+            else if (c == '"' || c == '\'')
+            {
+                quote = c;
+            }
+            else if (c == '>')
+            {
+                break;
+            }
+        }
+
+        const auto selfClosing = end < text.size() && end > pos + 1 && text[end - 1] == '/';
+
+        if (closing)
+            depth = std::max (0, depth - 1);
+        else
+            deepest = std::max (deepest, selfClosing ? depth + 1 : ++depth);
+
+        pos = end;
+    }
+
+    return deepest;
+}
+
+std::uint64_t findLargestCount (const std::string& text)
+{
+    constexpr auto largest = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t result = 0;
+    size_t pos = 0;
+
+    while ((pos = text.find ("count", pos)) != std::string::npos)
+    {
+        const auto nameStart = pos;
+        pos += 5;
+
+        // Only the attribute count itself, not vcount or counter.
+        if (nameStart > 0 && ! std::isspace ((unsigned char) text[nameStart - 1]))
+            continue;
+
+        auto p = pos;
+
+        while (p < text.size() && std::isspace ((unsigned char) text[p]))
+            ++p;
+
+        if (p >= text.size() || text[p] != '=')
+            continue;
+
+        ++p;
+
+        while (p < text.size() && std::isspace ((unsigned char) text[p]))
+            ++p;
+
+        if (p >= text.size() || (text[p] != '"' && text[p] != '\''))
+            continue;
+
+        ++p;
+
+        while (p < text.size() && std::isspace ((unsigned char) text[p]))
+            ++p;
+
+        // A sign is as suspicious as a huge number: the reader converts it
+        // to an unsigned size.
+        if (p < text.size() && (text[p] == '-' || text[p] == '+'))
+            return largest;
+
+        std::uint64_t value = 0;
+
+        for (; p < text.size() && std::isdigit ((unsigned char) text[p]); ++p)
+        {
+            const auto digit = (std::uint64_t) (text[p] - '0');
+
+            if (value > (largest - digit) / 10)
+                return largest;
+
+            value = value * 10 + digit;
+        }
+
+        result = std::max (result, value);
+        pos = p;
+    }
+
+    return result;
+}
+
+std::string checkModelFile (const std::string& path)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size (path, error);
+
+    // A missing or unreadable file is left to the importer, which reports it
+    // in its own words.
+    if (error)
+        return {};
+
+    if (size > maxModelFileBytes)
+        return "File is larger than " + std::to_string (maxModelFileBytes) + " bytes: " + path;
+
+    std::ifstream stream (path, std::ios::binary);
+    const std::string text ((std::istreambuf_iterator<char> (stream)), std::istreambuf_iterator<char>());
+
+    if (! looksLikeXml (text))
+        return {};
+
+    if (const auto depth = measureElementDepth (text); depth > maxElementDepth)
+        return "Elements are nested " + std::to_string (depth) + " deep, more than " + std::to_string (maxElementDepth) + ": " + path;
+
+    // Every counted value takes at least one byte of the file, so a count
+    // beyond the file's size can only be a lie meant for an allocation.
+    if (findLargestCount (text) > (std::uint64_t) text.size())
+        return "A declared count exceeds the size of the file: " + path;
+
+    return {};
+}
+
+bool isInsideFolder (const std::string& candidate, const std::string& folder)
+{
+    std::error_code error;
+    const auto resolvedFolder = std::filesystem::weakly_canonical (folder, error);
+
+    if (error)
+        return false;
+
+    const auto resolvedCandidate = std::filesystem::weakly_canonical (candidate, error);
+
+    if (error)
+        return false;
+
+    auto f = resolvedFolder.begin();
+    auto c = resolvedCandidate.begin();
+
+    for (; f != resolvedFolder.end(); ++f, ++c)
+    {
+        // A trailing separator shows up as an empty last element.
+        if (f->empty())
+            continue;
+
+        if (c == resolvedCandidate.end() || *f != *c)
+            return false;
+    }
+
+    return c != resolvedCandidate.end();
+}
+
+bool isAcceptableImage (const std::string& fileName, int maxSide)
+{
+    static constexpr std::array<unsigned char, 8> pngSignature { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
+    static constexpr std::array<unsigned char, 3> jpegSignature { 0xff, 0xd8, 0xff };
+
+    std::array<unsigned char, 8> head {};
+
+    if (auto* file = std::fopen (fileName.c_str(), "rb"))
+    {
+        const auto read = std::fread (head.data(), 1, head.size(), file);
+        std::fclose (file);
+
+        if (read != head.size())
+            return false;
+    }
+    else
+    {
+        return false;
+    }
+
+    const auto extension = lowerCaseExtension (fileName);
+    const auto isPng = std::equal (pngSignature.begin(), pngSignature.end(), head.begin());
+    const auto isJpeg = std::equal (jpegSignature.begin(), jpegSignature.end(), head.begin());
+
+    if (! ((extension == ".png" && isPng) || ((extension == ".jpg" || extension == ".jpeg") && isJpeg)))
+        return false;
+
+    int width = 0, height = 0, channels = 0;
+
+    if (stbi_info (fileName.c_str(), &width, &height, &channels) == 0)
+        return false;
+
+    return width >= 1 && height >= 1 && width <= maxSide && height <= maxSide;
+}
+} // namespace ModelFileChecks
+} // namespace OpenGL

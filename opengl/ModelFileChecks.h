@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace OpenGL
+{
+
+/** Checks made on a file before it reaches the importer or the image decoder.
+
+    Neither assimp's Collada reader nor stb_image is hardened against hostile
+    input: deeply nested XML overflows assimp's recursive reader, a declared
+    element count is trusted for allocations, and stb_image picks its decoder
+    from the content whatever the file is called. These checks turn such files
+    into ordinary load failures.
+*/
+namespace ModelFileChecks
+{
+/** Largest model file read at all. */
+constexpr std::uintmax_t maxModelFileBytes = 64u * 1024u * 1024u;
+
+/** Deepest element nesting let through to the importer. */
+constexpr int maxElementDepth = 256;
+
+/** Largest image side accepted, in pixels. */
+constexpr int maxImageSide = 8192;
+
+/** An empty string when the model file may be imported, otherwise the reason
+    it is refused. Files that are not XML are only size-checked.
+*/
+std::string checkModelFile (const std::string& path);
+
+/** The element nesting depth of XML text, ignoring comments, processing
+    instructions, declarations and CDATA; the text need not be well formed.
+*/
+int measureElementDepth (const std::string& text);
+
+/** The largest value of any count="..." attribute in the text, or 0. Values
+    too large for 64 bits count as the largest possible.
+*/
+std::uint64_t findLargestCount (const std::string& text);
+
+/** True when the candidate, with "..", "." and symbolic links resolved, lies
+    inside the folder.
+*/
+bool isInsideFolder (const std::string& candidate, const std::string& folder);
+
+/** True when the file's content is a PNG or JPEG image that matches its name's
+    extension, and stb_image reports a size from 1 to maxSide on each side.
+*/
+bool isAcceptableImage (const std::string& fileName, int maxSide);
+} // namespace ModelFileChecks
+
+} // namespace OpenGL

@@ -1,0 +1,190 @@
+// What is refused before a file reaches the importer or the image decoder.
+#include <Model.h>
+#include <ModelFileChecks.h>
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using namespace OpenGL::ModelFileChecks;
+
+namespace
+{
+struct ScopedFolder
+{
+    ScopedFolder() { folder.createDirectory(); }
+    ~ScopedFolder() { folder.deleteRecursively(); }
+
+    std::string path (const char* name) const { return folder.getChildFile (name).getFullPathName().toStdString(); }
+
+    juce::File folder { juce::File::createTempFile ("model-checks") };
+};
+
+std::string nested (int depth)
+{
+    std::string text;
+
+    for (int i = 0; i < depth; ++i)
+        text += "<node>";
+
+    for (int i = 0; i < depth; ++i)
+        text += "</node>";
+
+    return text;
+}
+
+void writeImage (const juce::File& file, juce::ImageFileFormat& format, int width, int height)
+{
+    juce::Image image (juce::Image::RGB, width, height, true);
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    format.writeImageToStream (image, stream);
+}
+} // namespace
+
+TEST (ModelFileChecks, measures_element_nesting)
+{
+    const struct
+    {
+        std::string text;
+        int depth;
+    } cases[] {
+        { "", 0 },
+        { "<a/>", 1 },
+        { "<?xml version=\"1.0\"?><a><b/><c><d></d></c></a>", 3 },
+        { "<a x=\"<b><c>\" y='>'><!-- <b><c><d> --><![CDATA[<b><c>]]><!DOCTYPE x></a>", 1 },
+        { "<a><b><c>", 3 }, // unclosed still counts
+        { nested (10000), 10000 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (measureElementDepth (c.text), c.depth) << c.text.substr (0, 60);
+}
+
+TEST (ModelFileChecks, finds_the_largest_declared_count)
+{
+    constexpr auto largest = std::numeric_limits<std::uint64_t>::max();
+
+    const struct
+    {
+        const char* text;
+        std::uint64_t count;
+    } cases[] {
+        { "<a>no counts</a>", 0 },
+        { "<float_array count=\"9\"/><accessor count=\"3\" stride=\"3\"/>", 9 },
+        { "<x count = '12'/><vcount>99999</vcount><y counter=\"7\"/>", 12 },
+        { "<float_array count=\"4000000000\"/>", 4000000000u },
+        { "<float_array count=\"-1\"/>", largest },
+        { "<float_array count=\"99999999999999999999999\"/>", largest },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (findLargestCount (c.text), c.count) << c.text;
+}
+
+TEST (ModelFileChecks, refuses_deep_nesting_and_counts_beyond_the_file)
+{
+    ScopedFolder folder;
+
+    const struct
+    {
+        const char* name;
+        std::string content;
+        bool refused;
+    } cases[] {
+        { "plain.dae", "<COLLADA>" + nested (20) + "<float_array count=\"9\">1 2 3 4 5 6 7 8 9</float_array></COLLADA>", false },
+        { "deep.dae", "<COLLADA>" + nested (maxElementDepth + 1) + "</COLLADA>", true },
+        { "counts.dae", "<COLLADA><float_array count=\"100000\">1 2 3</float_array></COLLADA>", true },
+        { "binary.stl", std::string ("solid\0\1\2<<<<<<<<", 16), false }, // not XML: left to the importer
+    };
+
+    for (const auto& c : cases)
+    {
+        folder.folder.getChildFile (c.name).replaceWithData (c.content.data(), c.content.size());
+        EXPECT_EQ (! checkModelFile (folder.path (c.name)).empty(), c.refused) << c.name;
+    }
+
+    EXPECT_TRUE (checkModelFile (folder.path ("missing.dae")).empty()) << "the importer reports a missing file itself";
+}
+
+TEST (ModelFileChecks, keeps_textures_inside_the_model_folder)
+{
+    ScopedFolder folder;
+    const auto base = folder.path ("models");
+    folder.folder.getChildFile ("models/tex").createDirectory();
+    folder.folder.getChildFile ("outside").createDirectory();
+    folder.folder.getChildFile ("outside").createSymbolicLink (folder.folder.getChildFile ("models/link"), true);
+
+    const struct
+    {
+        std::string candidate;
+        bool inside;
+    } cases[] {
+        { base + "/a.png", true },
+        { base + "/tex/../b.png", true },
+        { base + "//etc/passwd", true },
+        { base + "/../outside.png", false },
+        { base + "/tex/../../outside.png", false },
+        { base + "/link/x.png", false },
+        { base, false },
+        { base + "sibling/a.png", false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (isInsideFolder (c.candidate, base), c.inside) << c.candidate;
+}
+
+TEST (ModelFileChecks, accepts_only_images_whose_content_matches_their_name_and_size)
+{
+    ScopedFolder folder;
+    juce::PNGImageFormat png;
+    juce::JPEGImageFormat jpeg;
+
+    writeImage (folder.folder.getChildFile ("good.png"), png, 16, 8);
+    writeImage (folder.folder.getChildFile ("good.jpg"), jpeg, 16, 8);
+    writeImage (folder.folder.getChildFile ("jpeg-inside.png"), jpeg, 16, 8);
+    writeImage (folder.folder.getChildFile ("png-inside.jpg"), png, 16, 8);
+    writeImage (folder.folder.getChildFile ("tall.png"), png, 1, 100000);
+    folder.folder.getChildFile ("text.png").replaceWithText ("hello, this is text");
+    folder.folder.getChildFile ("short.png").replaceWithData ("\x89PNG", 4);
+
+    juce::MemoryBlock bytes;
+    folder.folder.getChildFile ("good.png").loadFileAsData (bytes);
+    folder.folder.getChildFile ("cut.png").replaceWithData (bytes.getData(), 24);
+
+    const struct
+    {
+        const char* name;
+        bool accepted;
+    } cases[] {
+        { "good.png", true },
+        { "good.jpg", true },
+        { "jpeg-inside.png", false },
+        { "png-inside.jpg", false },
+        { "tall.png", false },
+        { "text.png", false },
+        { "short.png", false },
+        { "cut.png", false },
+        { "missing.png", false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (isAcceptableImage (folder.path (c.name), maxImageSide), c.accepted) << c.name;
+
+    EXPECT_FALSE (isAcceptableImage (folder.path ("good.png"), 8)) << "wider than the largest side asked for";
+}
+
+TEST (ModelLoader, converts_assimp_matrices_element_by_element)
+{
+    const aiMatrix4x4 m (1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
+    const auto g = OpenGL::toMat4 (m);
+
+    for (unsigned int row = 0; row < 4; ++row)
+        for (unsigned int column = 0; column < 4; ++column)
+            EXPECT_EQ (g[(int) column][(int) row], m[row][column]) << row << ", " << column;
+
+    // The translation of a row-major assimp matrix is its last column.
+    EXPECT_EQ (g[3], glm::vec4 (4, 8, 12, 16));
+}

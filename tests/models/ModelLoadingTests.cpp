@@ -1,0 +1,363 @@
+// The loader against small files made for each case, in a real context.
+#include "ModelTestSupport.h"
+
+#include <IShader.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <gmock/gmock.h>
+
+#include <cstring>
+#include <sstream>
+
+using namespace ModelTesting;
+
+namespace
+{
+constexpr const char* oneTriangle = "0 0 0 1 0 0 0 1 0";
+constexpr const char* twoTriangles = "0 0 0 1 0 0 0 1 0 0 0 1 1 0 1 0 1 1";
+
+int countLinesStartingWith (const std::string& text, const std::string& prefix)
+{
+    auto count = 0;
+    std::istringstream stream (text);
+
+    for (std::string line; std::getline (stream, line);)
+        if (line.rfind (prefix, 0) == 0)
+            ++count;
+
+    return count;
+}
+
+std::string texturedTriangleDocument (const std::string& texturePath)
+{
+    return colladaDocument (colladaMaterial ("m", texturePath) + colladaGeometry ("g", oneTriangle, colladaTriangles (1, "m")),
+                            colladaNode ("n", "g", "m"));
+}
+
+void expectMatrixNear (const glm::mat4& actual, const glm::mat4& expected)
+{
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            EXPECT_NEAR (actual[c][r], expected[c][r], 1.0e-5f) << "row " << r << ", column " << c;
+}
+
+/** Records what a mesh asks of its shader, around a real program that
+    declares the samplers a mesh of several textures binds.
+*/
+class RecordingShader final : public OpenGL::ILightingShader
+{
+public:
+    explicit RecordingShader (juce::OpenGLContext& context)
+        : program (context)
+    {
+        program.addVertexShader ("#version 330 core\nlayout (location = 0) in vec3 aPos;\nvoid main() { gl_Position = vec4 (aPos, 1.0); }\n");
+        program.addFragmentShader ("#version 330 core\nuniform sampler2D texture_diffuse1;\nuniform sampler2D texture_diffuse2;\n"
+                                   "uniform sampler2D texture_specular1;\nout vec4 FragColor;\n"
+                                   "void main() { FragColor = texture (texture_diffuse1, vec2 (0.5)) + texture (texture_diffuse2, vec2 (0.5))"
+                                   " + texture (texture_specular1, vec2 (0.5)); }\n");
+        linked = program.link();
+    }
+
+    void use() override { program.use(); }
+    GLuint getProgramID() override { return program.getProgramID(); }
+    void enableAttributes() override {}
+    void disableAttributes() override {}
+
+    void setModelMatrix (const glm::mat4& matrix) override
+    {
+        modelMatrix = matrix;
+        modelMatrices.push_back (matrix);
+    }
+
+    void getModelMatrix (float* out, unsigned int byteCount) override { std::memcpy (out, glm::value_ptr (modelMatrix), std::min<size_t> (byteCount, sizeof (modelMatrix))); }
+    void setProjection (const glm::mat4&) override {}
+    void setView (const glm::mat4&) override {}
+    void setLightPosition (const glm::vec3&) override {}
+    void setLightAmbient (const glm::vec3&) override {}
+    void setLightDiffuse (const glm::vec3&) override {}
+    void setLightSpecular (const glm::vec3&) override {}
+    void setMaterialAmbient (const glm::vec3& c) override { calls.push_back ("ambient " + juce::String (c.x).toStdString()); }
+    void setMaterialDiffuse (const glm::vec3& c) override { calls.push_back ("diffuse " + juce::String (c.x).toStdString()); }
+    void setMaterialSpecular (const glm::vec3& c) override { calls.push_back ("specular " + juce::String (c.x).toStdString()); }
+    void setUseTexture (bool on) override { calls.push_back (on ? "useTexture on" : "useTexture off"); }
+    void setViewPosition (const glm::vec3&) override {}
+    void setMaterialShininess (float s) override { calls.push_back ("shininess " + juce::String (s).toStdString()); }
+
+    juce::OpenGLShaderProgram program;
+    bool linked = false;
+    glm::mat4 modelMatrix { 1.0f };
+    std::vector<glm::mat4> modelMatrices;
+    std::vector<std::string> calls;
+};
+} // namespace
+
+class ModelLoading : public ContextTest
+{
+protected:
+    TemporaryFolder folder;
+};
+
+TEST_F (ModelLoading, flattens_the_node_tree_depth_first_with_accumulated_transforms)
+{
+    const auto translation = "1 0 0 1  0 1 0 2  0 0 1 3  0 0 0 1";
+    const auto turnAndShift = "0 -1 0 5  1 0 0 0  0 0 1 0  0 0 0 1";
+    const auto document = colladaDocument (colladaMaterial ("m") + colladaGeometry ("a", oneTriangle, colladaTriangles (1, "m")) + colladaGeometry ("b", twoTriangles, colladaTriangles (2, "m")),
+                                           colladaNode ("parent", "a", "m", translation, colladaNode ("child", "b", "m", turnAndShift)));
+    folder.write ("tree.dae", document);
+
+    const auto model = loadModel (folder.getPath ("tree.dae"));
+    ASSERT_EQ (model->getMeshes().size(), 2u);
+
+    const auto& a = model->getMeshes()[0];
+    const auto& b = model->getMeshes()[1];
+    EXPECT_EQ (a.vertices.size(), 3u);
+    EXPECT_EQ (b.vertices.size(), 6u);
+    EXPECT_EQ (b.indices, (std::vector<unsigned int> { 0, 1, 2, 3, 4, 5 }));
+
+    const auto parent = glm::translate (glm::mat4 (1.0f), { 1.0f, 2.0f, 3.0f });
+    const auto child = glm::translate (glm::mat4 (1.0f), { 5.0f, 0.0f, 0.0f }) * glm::rotate (glm::mat4 (1.0f), glm::half_pi<float>(), { 0.0f, 0.0f, 1.0f });
+    expectMatrixNear (a.transform, parent);
+    expectMatrixNear (b.transform, parent * child);
+
+    EXPECT_EQ (a.diffuse, glm::vec3 (0.5f, 0.25f, 0.125f));
+    EXPECT_EQ (a.ambient, glm::vec3 (0.1f, 0.2f, 0.3f));
+    EXPECT_EQ (a.specular, glm::vec3 (0.75f));
+    EXPECT_EQ (a.shininess, 16.0f);
+    EXPECT_TRUE (a.textures.empty());
+    EXPECT_NE (a.vertexArray, 0u);
+    EXPECT_NE (a.vertexBuffer, 0u);
+    EXPECT_NE (a.elementBuffer, 0u);
+    EXPECT_EQ (model->getDirectory(), folder.getFile ({}).getFullPathName().toStdString());
+}
+
+TEST_F (ModelLoading, fills_in_what_a_mesh_lacks)
+{
+    // Lines get no normals from the importer, triangles without texture
+    // coordinates no tangents.
+    const auto lines = "<lines count=\"2\"><input semantic=\"VERTEX\" source=\"#VERTICES\" offset=\"0\"/><p>0 1 1 2</p></lines>";
+    folder.write ("bare.dae", colladaDocument (colladaGeometry ("t", oneTriangle, colladaTriangles (1)) + colladaGeometry ("l", "1 2 3 4 5 6 7 8 9", lines),
+                                               colladaNode ("t-node", "t") + colladaNode ("l-node", "l")));
+
+    const auto model = loadModel (folder.getPath ("bare.dae"));
+    ASSERT_EQ (model->getMeshes().size(), 2u);
+
+    const auto& triangle = model->getMeshes()[0];
+    const auto& line = model->getMeshes()[1];
+
+    for (const auto& v : triangle.vertices)
+    {
+        EXPECT_EQ (v.texCoords, glm::vec2 (0.0f));
+        EXPECT_EQ (v.tangent, glm::vec3 (0.0f));
+        EXPECT_EQ (v.bitangent, glm::vec3 (0.0f));
+        EXPECT_NEAR (glm::length (v.normal), 1.0f, 1.0e-5f);
+    }
+
+    ASSERT_EQ (line.vertices.size(), 4u);
+    EXPECT_EQ (line.indices, (std::vector<unsigned int> { 0, 1, 2, 3 }));
+
+    for (const auto& v : line.vertices)
+    {
+        EXPECT_EQ (v.normal, v.position);
+        EXPECT_EQ (v.texCoords, glm::vec2 (0.0f));
+        EXPECT_EQ (v.tangent, glm::vec3 (0.0f));
+    }
+}
+
+TEST_F (ModelLoading, reads_a_texture_named_twice_once_and_copies_its_first_record)
+{
+    writePng (folder.getFile ("shared.png"), 4, 4, juce::Colours::orange);
+    folder.write ("shared.dae", colladaDocument (colladaMaterial ("first", "shared.png") + colladaMaterial ("second", {}, "shared.png") + colladaGeometry ("g1", oneTriangle, colladaTriangles (1, "first")) + colladaGeometry ("g2", oneTriangle, colladaTriangles (1, "second")),
+                                                 colladaNode ("n1", "g1", "first") + colladaNode ("n2", "g2", "second")));
+
+    std::unique_ptr<OpenGL::Model> model;
+    const auto output = loadModelCapturingOutput (folder.getPath ("shared.dae"), model);
+
+    EXPECT_EQ (output, "");
+    ASSERT_EQ (model->getLoadedTextures().size(), 1u);
+    ASSERT_EQ (model->getMeshes().size(), 2u);
+
+    const auto& first = model->getMeshes()[0].textures;
+    const auto& second = model->getMeshes()[1].textures;
+    ASSERT_EQ (first.size(), 1u);
+    ASSERT_EQ (second.size(), 1u);
+    EXPECT_EQ (first[0].path, "shared.png");
+    EXPECT_EQ (first[0].type, "texture_diffuse");
+    EXPECT_NE (first[0].id, 0u);
+    EXPECT_EQ (second[0].id, first[0].id);
+    EXPECT_EQ (second[0].type, "texture_diffuse");
+    EXPECT_EQ (second[0].path, "shared.png");
+}
+
+TEST_F (ModelLoading, numbers_samplers_by_type_and_gives_each_texture_its_own_unit)
+{
+    onRenderThread ([]
+                    {
+        using namespace juce::gl;
+        RecordingShader shader (*juce::OpenGLContext::getCurrentContext());
+        ASSERT_TRUE (shader.linked);
+
+        GLuint names[3] {};
+        glGenTextures (3, names);
+
+        OpenGL::Mesh mesh;
+        mesh.vertices.resize (3);
+        mesh.indices = { 0, 1, 2 };
+        mesh.textures = { { names[0], "texture_diffuse", "a.png" }, { names[1], "texture_diffuse", "b.png" }, { names[2], "texture_specular", "c.png" } };
+        mesh.diffuse = glm::vec3 (0.5f);
+        mesh.transform = glm::translate (glm::mat4 (1.0f), { 0.0f, 1.0f, 0.0f });
+        mesh.createBuffers();
+
+        const auto saved = glm::scale (glm::mat4 (1.0f), glm::vec3 (2.0f));
+        shader.modelMatrix = saved;
+        shader.use();
+        mesh.draw (shader);
+
+        const auto program = shader.getProgramID();
+        const auto unitOf = [program] (const char* sampler)
+        {
+            GLint unit = -1;
+            glGetUniformiv (program, glGetUniformLocation (program, sampler), &unit);
+            return unit;
+        };
+
+        EXPECT_EQ (unitOf ("texture_diffuse1"), 0);
+        EXPECT_EQ (unitOf ("texture_diffuse2"), 1);
+        EXPECT_EQ (unitOf ("texture_specular1"), 2);
+
+        for (GLuint unit = 0; unit < 3; ++unit)
+        {
+            glActiveTexture (GL_TEXTURE0 + unit);
+            GLint bound = 0;
+            glGetIntegerv (GL_TEXTURE_BINDING_2D, &bound);
+            EXPECT_EQ ((GLuint) bound, names[unit]) << "unit " << unit;
+        }
+
+        glActiveTexture (GL_TEXTURE0);
+        EXPECT_EQ (shader.calls, (std::vector<std::string> { "useTexture on", "ambient 0", "diffuse 0.5", "specular 0", "shininess 32" }));
+        ASSERT_EQ (shader.modelMatrices.size(), 2u);
+        EXPECT_EQ (shader.modelMatrices[0], saved * mesh.transform);
+        EXPECT_EQ (shader.modelMatrices[1], saved);
+
+        // Without textures the shader is told to use the material colour.
+        mesh.textures.clear();
+        shader.calls.clear();
+        mesh.draw (shader);
+        ASSERT_FALSE (shader.calls.empty());
+        EXPECT_EQ (shader.calls.front(), "useTexture off");
+
+        GLint active = 0;
+        glGetIntegerv (GL_ACTIVE_TEXTURE, &active);
+        EXPECT_EQ (active, (GLint) GL_TEXTURE0);
+        glDeleteTextures (3, names); });
+}
+
+TEST_F (ModelLoading, a_missing_file_prints_one_importer_error_and_gives_an_empty_model)
+{
+    std::unique_ptr<OpenGL::Model> model;
+    const auto output = loadModelCapturingOutput (folder.getPath ("nowhere.dae"), model);
+
+    EXPECT_EQ (countLinesStartingWith (output, "ERROR::ASSIMP:: "), 1);
+    EXPECT_EQ (std::count (output.begin(), output.end(), '\n'), 1);
+    EXPECT_TRUE (model->getMeshes().empty());
+    EXPECT_TRUE (model->getDirectory().empty());
+}
+
+TEST_F (ModelLoading, a_missing_texture_prints_the_materials_path_and_keeps_the_record)
+{
+    folder.write ("lonely.dae", texturedTriangleDocument ("missing.png"));
+
+    std::unique_ptr<OpenGL::Model> model;
+    const auto output = loadModelCapturingOutput (folder.getPath ("lonely.dae"), model);
+
+    EXPECT_EQ (output, "Texture failed to load at path: missing.png\n");
+    ASSERT_EQ (model->getMeshes().size(), 1u);
+    ASSERT_EQ (model->getMeshes()[0].textures.size(), 1u);
+    EXPECT_NE (model->getMeshes()[0].textures[0].id, 0u);
+}
+
+TEST_F (ModelLoading, hostile_model_files_are_refused_without_harm)
+{
+    const auto valid = texturedTriangleDocument ("t.png");
+
+    std::string garbage;
+    juce::Random random (460);
+
+    for (int i = 0; i < 4096; ++i)
+        garbage += (char) random.nextInt (256);
+
+    std::string deep = "<?xml version=\"1.0\"?><COLLADA version=\"1.4.1\"><library_visual_scenes><visual_scene id=\"s\">";
+
+    for (int i = 0; i < 10000; ++i)
+        deep += "<node>";
+
+    for (int i = 0; i < 10000; ++i)
+        deep += "</node>";
+
+    deep += "</visual_scene></library_visual_scenes></COLLADA>";
+
+    const auto absurd = colladaDocument (juce::String (colladaGeometry ("g", oneTriangle, colladaTriangles (1))).replace ("count=\"9\"", "count=\"4000000000\"").toStdString(),
+                                         colladaNode ("n", "g"));
+    const auto negative = juce::String (absurd).replace ("4000000000", "-3").toStdString();
+
+    const struct
+    {
+        const char* name;
+        std::string content;
+    } cases[] {
+        { "truncated", valid.substr (0, valid.size() / 2) },
+        { "garbage", garbage },
+        { "nested 10000 deep", deep },
+        { "absurd vertex count", absurd },
+        { "negative vertex count", negative },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        folder.write ("hostile.dae", c.content);
+
+        std::unique_ptr<OpenGL::Model> model;
+        const auto output = loadModelCapturingOutput (folder.getPath ("hostile.dae"), model);
+
+        ASSERT_NE (model, nullptr);
+        EXPECT_TRUE (model->getMeshes().empty());
+        EXPECT_EQ (countLinesStartingWith (output, "ERROR::ASSIMP:: "), 1) << output;
+    }
+}
+
+TEST_F (ModelLoading, hostile_textures_are_refused_without_harm)
+{
+    writePng (folder.getFile ("outside.png"), 2, 2, juce::Colours::red);
+    writePng (folder.getFile ("models/tall.png"), 1, 100000, juce::Colours::red);
+    folder.write ("models/text.png", "This is not an image at all, only a file named like one.");
+
+    juce::MemoryOutputStream jpeg;
+    juce::Image picture (juce::Image::RGB, 8, 8, true);
+    juce::JPEGImageFormat().writeImageToStream (picture, jpeg);
+    folder.write ("models/photo.png", std::string ((const char*) jpeg.getData(), jpeg.getDataSize()));
+
+    writePng (folder.getFile ("models/whole.png"), 16, 16, juce::Colours::green);
+    juce::MemoryBlock bytes;
+    folder.getFile ("models/whole.png").loadFileAsData (bytes);
+    folder.write ("models/cut.png", std::string ((const char*) bytes.getData(), 40));
+
+    for (const auto* path : { "../outside.png", "tall.png", "text.png", "photo.png", "cut.png" })
+    {
+        SCOPED_TRACE (path);
+        folder.write ("models/part.dae", texturedTriangleDocument (path));
+
+        std::unique_ptr<OpenGL::Model> model;
+        const auto output = loadModelCapturingOutput (folder.getPath ("models/part.dae"), model);
+
+        EXPECT_EQ (output, "Texture failed to load at path: " + std::string (path) + "\n");
+        ASSERT_EQ (model->getMeshes().size(), 1u);
+        EXPECT_EQ (model->getMeshes()[0].textures.size(), 1u);
+    }
+
+    // The same document with a sound image inside the folder loads it.
+    folder.write ("models/part.dae", texturedTriangleDocument ("whole.png"));
+    std::unique_ptr<OpenGL::Model> model;
+    EXPECT_EQ (loadModelCapturingOutput (folder.getPath ("models/part.dae"), model), "");
+}

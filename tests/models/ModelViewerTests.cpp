@@ -1,0 +1,174 @@
+// The model test viewer in a window: the module on show, a screenshot of the
+// whole window, and a second file replacing the first.
+#include "ModelTestSupport.h"
+
+#include <TestModelLoadingComponent.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <atomic>
+
+using namespace ModelTesting;
+
+namespace
+{
+constexpr int viewerWidth = 1000;
+constexpr int viewerHeight = 600;
+
+class CountingViewer final : public TestModelLoadingComponent
+{
+public:
+    using TestModelLoadingComponent::TestModelLoadingComponent;
+
+    void renderOpenGL() override
+    {
+        TestModelLoadingComponent::renderOpenGL();
+        ++frames;
+    }
+
+    std::atomic<int> frames { 0 };
+};
+
+juce::File modelsFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile ("Models");
+}
+
+/** What the X server shows of the component's window. */
+juce::Image grabWindow (juce::Component& component)
+{
+    auto* display = XOpenDisplay (nullptr);
+
+    if (display == nullptr || component.getPeer() == nullptr)
+        return {};
+
+    const auto window = (::Window) (juce::pointer_sized_uint) component.getPeer()->getNativeHandle();
+    auto* xImage = XGetImage (display, window, 0, 0, (unsigned int) component.getWidth(), (unsigned int) component.getHeight(), AllPlanes, ZPixmap);
+    juce::Image image;
+
+    if (xImage != nullptr)
+    {
+        image = juce::Image (juce::Image::RGB, component.getWidth(), component.getHeight(), false);
+
+        for (int y = 0; y < image.getHeight(); ++y)
+        {
+            for (int x = 0; x < image.getWidth(); ++x)
+            {
+                const auto pixel = XGetPixel (xImage, x, y);
+                image.setPixelAt (x, y, juce::Colour ((juce::uint8) ((pixel & xImage->red_mask) >> 16), (juce::uint8) ((pixel & xImage->green_mask) >> 8), (juce::uint8) (pixel & xImage->blue_mask)));
+            }
+        }
+
+        XDestroyImage (xImage);
+    }
+
+    XCloseDisplay (display);
+    return image;
+}
+
+bool waitForFrames (CountingViewer& viewer, int count)
+{
+    const auto target = viewer.frames.load() + count;
+    return OpenGLTesting::pumpUntil ([&]
+                                     {
+                                         viewer.triggerRepaint();
+                                         return viewer.frames.load() >= target; },
+                                     20000);
+}
+
+void showViewer (CountingViewer& viewer)
+{
+    viewer.setBounds (0, 0, viewerWidth, viewerHeight);
+    viewer.addToDesktop (0);
+    viewer.setVisible (true);
+}
+} // namespace
+
+TEST (ModelViewer, shows_the_module_with_its_grille_and_lit_faces)
+{
+    CountingViewer viewer (modelsFolder(), modelsFolder().getChildFile ("KT460V.dae"));
+    showViewer (viewer);
+
+    ASSERT_TRUE (OpenGLTesting::pumpUntil ([&]
+                                           { return viewer.getModelView().getNumberOfMeshes() == 3; },
+                                           20000));
+
+    for (int i = 0; i < 8; ++i)
+        viewer.getZoomInButton().triggerClick();
+
+    // Half a second of turning shows the side and the top beside the front.
+    viewer.getRotateToggle().setToggleState (true, juce::sendNotificationSync);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1400);
+    viewer.getRotateToggle().setToggleState (false, juce::sendNotificationSync);
+    ASSERT_TRUE (waitForFrames (viewer, 3));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+
+    const auto screenshot = grabWindow (viewer);
+    ASSERT_TRUE (screenshot.isValid());
+
+    const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getSiblingFile ("model-viewer.png");
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (screenshot, stream));
+
+    const auto view = viewer.getModelView().getBounds();
+    const auto background = viewer.getModelView().findColour (OpenGL::OpenGLComponent::backgroundColourId);
+    auto modelPixels = 0, holes = 0, metal = 0;
+    std::map<int, int> shades;
+
+    for (int y = view.getY(); y < view.getBottom(); ++y)
+    {
+        for (int x = view.getX(); x < view.getRight(); ++x)
+        {
+            const auto c = screenshot.getPixelAt (x, y);
+
+            if (std::abs (c.getRed() - background.getRed()) + std::abs (c.getGreen() - background.getGreen()) + std::abs (c.getBlue() - background.getBlue()) < 6)
+                continue;
+
+            ++modelPixels;
+            const auto brightness = (c.getRed() + c.getGreen() + c.getBlue()) / 3;
+            holes += brightness < 25 ? 1 : 0;
+            metal += brightness > 60 ? 1 : 0;
+            ++shades[brightness / 8];
+        }
+    }
+
+    const auto area = view.getWidth() * view.getHeight();
+    EXPECT_GT (modelPixels, area / 20) << "the module fills part of the view";
+    EXPECT_GT (holes, modelPixels / 20) << "the grille's dark holes";
+    EXPECT_GT (metal, modelPixels / 5) << "the grille's lit metal";
+    EXPECT_GE (std::count_if (shades.begin(), shades.end(), [&] (const auto& s)
+                              { return s.second > modelPixels / 50; }),
+               3)
+        << "faces of different brightness";
+
+    viewer.shutdown();
+}
+
+TEST (ModelViewer, selecting_another_file_replaces_the_model)
+{
+    CountingViewer viewer (modelsFolder(), modelsFolder().getChildFile ("KT460V.dae"));
+    showViewer (viewer);
+
+    ASSERT_TRUE (OpenGLTesting::pumpUntil ([&]
+                                           { return viewer.getModelView().getNumberOfMeshes() == 3; },
+                                           20000));
+    ASSERT_TRUE (OpenGLTesting::pumpUntil ([&]
+                                           { return ! viewer.getDirectoryList().isStillLoading(); },
+                                           20000));
+    EXPECT_EQ (viewer.getDirectoryList().getNumFiles(), 6);
+
+    viewer.getFileList().setSelectedFile (modelsFolder().getChildFile ("Q-Pin.dae"));
+    ASSERT_TRUE (OpenGLTesting::pumpUntil ([&]
+                                           { return viewer.getModelView().getNumberOfMeshes() == 2; },
+                                           20000));
+
+    const auto zoom = viewer.getModelView().getZoom();
+    viewer.getZoomInButton().triggerClick();
+    ASSERT_TRUE (OpenGLTesting::pumpUntil ([&]
+                                           { return viewer.getModelView().getZoom() > zoom; },
+                                           5000));
+    EXPECT_NEAR (viewer.getModelView().getZoom(), zoom + 0.1f, 1.0e-5f);
+    viewer.shutdown();
+}

@@ -1,0 +1,335 @@
+// The six shipped model files, loaded through the project's own loader and
+// carried through the placements with which the part renderers draw them.
+#include "ModelTestSupport.h"
+
+#include <FrameAssembly.h>
+#include <ModelRepository.h>
+#include <Speaker.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <gmock/gmock.h>
+
+#include <array>
+
+using namespace ModelTesting;
+
+namespace
+{
+constexpr float inchesPerMetre = 39.3701f;
+constexpr float pinOffset = 10.99f;
+constexpr float tolerance = 0.02f;
+
+glm::mat4 T (float x, float y, float z)
+{
+    return glm::translate (glm::mat4 (1.0f), { x, y, z });
+}
+glm::mat4 T (const glm::vec3& v)
+{
+    return glm::translate (glm::mat4 (1.0f), v);
+}
+glm::mat4 Rz (float degrees)
+{
+    return glm::rotate (glm::mat4 (1.0f), degrees * 0.017453292f, { 0.0f, 0.0f, 1.0f });
+}
+glm::mat4 Ry (float degrees)
+{
+    return glm::rotate (glm::mat4 (1.0f), degrees * 0.017453292f, { 0.0f, 1.0f, 0.0f });
+}
+glm::mat4 S()
+{
+    return glm::scale (glm::mat4 (1.0f), glm::vec3 (inchesPerMetre));
+}
+
+// The renderers' own placements of their models.
+const glm::mat4 modulePlacement = Rz (-10.0f) * T (0.5f, -6.638f, 0.0f) * Ry (90.0f) * S();
+const glm::mat4 framePlacement = T (0.1075f, 0.2f, 1.05f) * Ry (90.0f) * S();
+const glm::mat4 crossbarPlacement = framePlacement;
+const glm::mat4 groundFramePlacement = T (0.0f, 3.206496f, 0.03806f) * Ry (90.0f) * S();
+const glm::mat4 pinPlacement = T (0.0f, 0.0f, 0.9f) * S();
+const glm::mat4 rearLinkPlacement = Rz (10.0f) * T (0.5f, -36.425f, -0.14f) * Ry (-90.0f) * S();
+
+std::string modelPath (unsigned int type)
+{
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+        .getParentDirectory()
+        .getChildFile ("Models")
+        .getChildFile (OpenGL::ModelRepository::getFileName (type))
+        .getFullPathName()
+        .toStdString();
+}
+
+/** The model's triangles as drawn in place, in the part's inches. */
+struct PlacedModel
+{
+    PlacedModel (const OpenGL::Model& model, const glm::mat4& placement)
+    {
+        for (const auto& mesh : model.getMeshes())
+        {
+            const auto toPart = placement * mesh.transform;
+            std::vector<glm::vec3> points;
+
+            for (const auto& v : mesh.vertices)
+            {
+                points.emplace_back (toPart * glm::vec4 (v.position, 1.0f));
+                low = glm::min (low, points.back());
+                high = glm::max (high, points.back());
+            }
+
+            for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
+                triangles.push_back ({ points[mesh.indices[i]], points[mesh.indices[i + 1]], points[mesh.indices[i + 2]] });
+        }
+    }
+
+    /** Whether the point of the view's plane lies on a triangle as seen along z. */
+    bool covers (glm::vec2 p) const
+    {
+        for (const auto& t : triangles)
+        {
+            const auto edge = [&p] (const glm::vec3& a, const glm::vec3& b)
+            { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); };
+            const auto e0 = edge (t[0], t[1]), e1 = edge (t[1], t[2]), e2 = edge (t[2], t[0]);
+
+            if ((e0 >= -1.0e-5f && e1 >= -1.0e-5f && e2 >= -1.0e-5f) || (e0 <= 1.0e-5f && e1 <= 1.0e-5f && e2 <= 1.0e-5f))
+                if (std::abs (e0) + std::abs (e1) + std::abs (e2) > 0.0f)
+                    return true;
+        }
+
+        return false;
+    }
+
+    /** The share of a grid of points over the rectangle that it covers. */
+    float coverage (const juce::Rectangle<float>& area) const
+    {
+        constexpr int steps = 40;
+        auto covered = 0;
+
+        for (int i = 0; i < steps; ++i)
+            for (int j = 0; j < steps; ++j)
+                if (covers ({ area.getX() + area.getWidth() * ((float) i + 0.5f) / steps, area.getY() + area.getHeight() * ((float) j + 0.5f) / steps }))
+                    ++covered;
+
+        return (float) covered / (steps * steps);
+    }
+
+    std::vector<std::array<glm::vec3, 3>> triangles;
+    glm::vec3 low { std::numeric_limits<float>::max() };
+    glm::vec3 high { std::numeric_limits<float>::lowest() };
+};
+
+struct PlacementCase
+{
+    std::string name;
+    unsigned int type;
+    glm::mat4 placement;
+    juce::Rectangle<float> outline; // empty: no outline to keep to
+    float minimumCoverage;
+    std::vector<glm::vec2> pins; // must be covered
+    glm::vec2 zSpan;             // the model reaches at least this far in z ...
+    glm::vec2 zLimits;           // ... and no further than this
+};
+
+juce::Rectangle<float> boundsOf (const IFrameAssembly& frame)
+{
+    juce::Rectangle<float> r;
+    frame.getBounds (r);
+    return r;
+}
+
+std::vector<PlacementCase> makeCases()
+{
+    const auto speaker = makeSpeaker();
+    const std::unique_ptr<IFrameAssembly> hanging (createFrameAssembly (1)), ground (createFrameAssembly (2));
+
+    juce::Rectangle<float> moduleOutline;
+    speaker->getBounds (moduleOutline);
+
+    std::vector<glm::vec2> pickPoints;
+
+    for (int i = 0; i < hanging->getNumberOfPickPoints(); ++i)
+        pickPoints.emplace_back (hanging->getPickPointPosition (i), 0.0f);
+
+    Geometry::Vector attach;
+    hanging->getAttachPoint (attach);
+    auto framePins = pickPoints;
+    framePins.emplace_back (attach);
+
+    const auto firstPick = hanging->getPickPointPosition (0);
+
+    std::vector<PlacementCase> cases {
+        { "module", 1, modulePlacement, moduleOutline, 0.7f, { { -8.26277f, -1.49043f }, { -7.75474f, -0.84586f } }, { -pinOffset + 0.01f, pinOffset - 0.01f }, { -pinOffset - 0.001f, pinOffset + 0.001f } },
+        { "array frame", 2, framePlacement, boundsOf (*hanging), 0.6f, framePins, { -11.4f, 11.4f }, { -12.5f, 12.5f } },
+        { "crossbar at pick point 0", 5, T (firstPick, 0.0f, 0.0f) * crossbarPlacement, boundsOf (*hanging), 0.0f, { { firstPick, 0.0f } }, { -11.5f, 11.5f }, { -12.5f, 12.5f } },
+        { "ground-stack frame", 6, groundFramePlacement, boundsOf (*ground), 0.4f, {}, { -11.4f, 11.4f }, { -12.5f, 12.5f } },
+        { "front pin", 4, T (0.0f, 0.0f, pinOffset) * pinPlacement, { -0.7f, -0.7f, 1.4f, 1.4f }, 0.0f, { { 0.0f, 0.0f } }, { pinOffset - 0.5f, pinOffset + 0.5f }, { pinOffset - 1.5f, pinOffset + 1.5f } },
+    };
+
+    // Drawn in place at every allowed splay, the rear link must reach from
+    // the module's rotated rear-link pin to its lower pin.
+    const auto largest = speaker->getAllowedSplayAngles().getLast();
+
+    for (const auto splay : speaker->getAllowedSplayAngles())
+    {
+        speaker->setSplayAngle (splay);
+        Geometry::Vector raw, rotated, lower;
+        speaker->getRearLinkPin (raw, true);
+        speaker->getRearLinkPin (rotated, false);
+        speaker->getRearLinkLowerPin (lower);
+
+        cases.push_back ({ "rear link at splay " + std::to_string (splay), 3, Rz ((float) (splay - largest)) * T (raw) * T (0.0f, 0.0f, pinOffset) * rearLinkPlacement, {}, 0.0f, { glm::vec2 (rotated), glm::vec2 (lower) }, { pinOffset + 0.05f, pinOffset + 0.2f }, { pinOffset, pinOffset + 0.5f } });
+    }
+
+    return cases;
+}
+} // namespace
+
+class ShippedModels : public ContextTest
+{
+};
+
+TEST_F (ShippedModels, load_with_their_materials_and_textures)
+{
+    for (unsigned int type = 1; type <= 6; ++type)
+    {
+        SCOPED_TRACE (modelPath (type));
+        std::unique_ptr<OpenGL::Model> model;
+        EXPECT_EQ (loadModelCapturingOutput (modelPath (type), model), "");
+        ASSERT_FALSE (model->getMeshes().empty());
+
+        for (const auto& mesh : model->getMeshes())
+        {
+            EXPECT_FALSE (mesh.indices.empty());
+            EXPECT_GT (glm::length (mesh.ambient), 0.0f);
+            EXPECT_GT (glm::length (mesh.diffuse), 0.0f);
+            EXPECT_GT (glm::length (mesh.specular), 0.0f);
+            EXPECT_GT (mesh.shininess, 1.0f);
+            EXPECT_NE (mesh.vertexArray, 0u);
+
+            for (const auto& v : mesh.vertices)
+                EXPECT_NEAR (glm::length (v.normal), 1.0f, 1.0e-3f);
+
+            // The renderers cull back faces: every triangle must wind
+            // counter-clockwise seen from the side its normal points to.
+            auto inwards = 0;
+
+            for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
+            {
+                const auto& a = mesh.vertices[mesh.indices[i]];
+                const auto& b = mesh.vertices[mesh.indices[i + 1]];
+                const auto& c = mesh.vertices[mesh.indices[i + 2]];
+
+                if (glm::dot (glm::cross (b.position - a.position, c.position - a.position), a.normal) <= 0.0f)
+                    ++inwards;
+            }
+
+            EXPECT_EQ (inwards, 0);
+        }
+
+        if (type == 1)
+        {
+            ASSERT_EQ (model->getLoadedTextures().size(), 1u);
+            EXPECT_EQ (model->getLoadedTextures()[0].path, "grille.png");
+            EXPECT_EQ (model->getLoadedTextures()[0].type, "texture_diffuse");
+        }
+    }
+}
+
+TEST_F (ShippedModels, fit_the_outlines_and_pins_of_the_line_array_where_they_are_drawn)
+{
+    std::map<unsigned int, std::unique_ptr<OpenGL::Model>> models;
+
+    for (unsigned int type = 1; type <= 6; ++type)
+        models[type] = loadModel (modelPath (type));
+
+    for (const auto& c : makeCases())
+    {
+        SCOPED_TRACE (c.name);
+        const PlacedModel placed (*models.at (c.type), c.placement);
+        ASSERT_FALSE (placed.triangles.empty());
+
+        if (! c.outline.isEmpty())
+        {
+            EXPECT_GE (placed.low.x, c.outline.getX() - tolerance);
+            EXPECT_GE (placed.low.y, c.outline.getY() - tolerance);
+            EXPECT_LE (placed.high.x, c.outline.getRight() + tolerance);
+            EXPECT_LE (placed.high.y, c.outline.getBottom() + tolerance);
+            EXPECT_GE (placed.coverage (c.outline), c.minimumCoverage);
+        }
+
+        for (const auto& pin : c.pins)
+            EXPECT_TRUE (placed.covers (pin)) << "pin at " << pin.x << ", " << pin.y;
+
+        EXPECT_LE (placed.low.z, c.zSpan.x);
+        EXPECT_GE (placed.high.z, c.zSpan.y);
+        EXPECT_GE (placed.low.z, c.zLimits.x);
+        EXPECT_LE (placed.high.z, c.zLimits.y);
+    }
+}
+
+//==============================================================================
+class Repository : public ContextTest
+{
+protected:
+    void SetUp() override
+    {
+        const auto shipped = juce::File (modelPath (1)).getParentDirectory();
+        ASSERT_TRUE (shipped.copyDirectoryTo (folder.getFile ("Models")));
+    }
+
+    TemporaryFolder folder;
+};
+
+TEST_F (Repository, imports_each_file_once_and_shares_the_model)
+{
+    OpenGL::ModelRepository repository (folder.getFile ("Models"));
+    std::shared_ptr<OpenGL::Model> first, second;
+
+    onRenderThread ([&]
+                    { first = repository.getModel (1); });
+    ASSERT_NE (first, nullptr);
+    EXPECT_FALSE (first->getMeshes().empty());
+
+    // Were the file read again, it would now fail to import.
+    folder.write ("Models/KT460V.dae", "not a model");
+
+    testing::internal::CaptureStdout();
+    onRenderThread ([&]
+                    { second = repository.getModel (1); });
+    EXPECT_EQ (testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ (second, first);
+}
+
+TEST_F (Repository, caches_a_missing_file_as_an_empty_model_and_reports_it_once)
+{
+    OpenGL::ModelRepository repository (folder.getFile ("Models"));
+    ASSERT_TRUE (folder.getFile ("Models/Rear Link.dae").deleteFile());
+    std::shared_ptr<OpenGL::Model> first, second;
+
+    testing::internal::CaptureStdout();
+    onRenderThread ([&]
+                    { first = repository.getModel (3); });
+    onRenderThread ([&]
+                    { second = repository.getModel (3); });
+    const auto output = testing::internal::GetCapturedStdout();
+
+    EXPECT_THAT (output, testing::StartsWith ("ERROR::ASSIMP:: "));
+    EXPECT_EQ (std::count (output.begin(), output.end(), '\n'), 1);
+    ASSERT_NE (first, nullptr);
+    EXPECT_TRUE (first->getMeshes().empty());
+    EXPECT_EQ (second, first);
+}
+
+TEST_F (Repository, knows_six_types_and_looks_beside_the_executable)
+{
+    OpenGL::ModelRepository repository;
+    const auto executableFolder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+    EXPECT_EQ (repository.getModelsFolder(), executableFolder.getChildFile ("Models"));
+
+    const std::pair<unsigned int, const char*> names[] { { 1, "KT460V.dae" }, { 2, "KT460V Array Frame Assy.dae" }, { 3, "Rear Link.dae" }, { 4, "Q-Pin.dae" }, { 5, "Beam with Pins.dae" }, { 6, "Ground Stack Assembly.dae" } };
+
+    for (const auto& [type, name] : names)
+        EXPECT_EQ (OpenGL::ModelRepository::getFileName (type), name);
+
+    for (const auto type : { 0u, 7u, 0xffffffffu })
+        EXPECT_EQ (repository.getModel (type), nullptr) << type;
+}
