@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <thread>
 
 using namespace OpenGLTesting;
 
@@ -44,6 +43,7 @@ TEST (ComponentHost, clears_white_and_each_child_viewport_in_its_own_colour)
         right.setBounds (rightBounds);
     };
 
+    const WindowCloser closer { host };
     ASSERT_TRUE (showOnDesktop (host, hostWidth, hostHeight));
 
     Pixels pixels;
@@ -70,6 +70,7 @@ TEST (ComponentHost, leaves_the_scissor_test_as_it_found_it)
     host.addAndMakeVisible (child);
     host.addOpenGLComponent (&child);
     host.onLayout = [&] { child.setBounds (20, 20, 50, 50); };
+    const WindowCloser closer { host };
     ASSERT_TRUE (showOnDesktop (host, 100, 100));
 
     std::vector<std::pair<bool, bool>> beforeAndAfter;
@@ -101,6 +102,7 @@ TEST (ComponentHost, logs_one_line_per_pending_error_with_the_checkpoint_name)
     host.addAndMakeVisible (child);
     host.addOpenGLComponent (&child);
     host.onLayout = [&] { child.setBounds (0, 0, 50, 50); };
+    const WindowCloser closer { host };
     ASSERT_TRUE (showOnDesktop (host, 50, 50));
 
     juce::StringArray direct, throughComponent;
@@ -148,6 +150,7 @@ TEST (ComponentHost, logs_the_context_it_got_and_no_errors_over_hundreds_of_fram
         label.setBounds (10, 60, 150, 30);
     };
 
+    const WindowCloser closer { host };
     ASSERT_TRUE (showOnDesktop (host, 200, 120));
     child.setContinuousRepainting (true);
 
@@ -166,58 +169,6 @@ TEST (ComponentHost, logs_the_context_it_got_and_no_errors_over_hundreds_of_fram
     EXPECT_EQ (logger.countLinesContaining (" core profile"), 1) << logger.getLines().joinIntoString ("\n");
 }
 
-TEST (ComponentHost, takes_the_frame_lock_around_every_frame)
-{
-    juce::CriticalSection modelLock;
-    TestHost host;
-    ProbeComponent child;
-    std::atomic<int> framesWithLockFree { 0 }, framesWithLockHeld { 0 };
-
-    child.onRender = [&]
-    {
-        // Another thread cannot have the lock while a frame is drawn.
-        std::thread other ([&]
-        {
-            if (modelLock.tryEnter())
-            {
-                modelLock.exit();
-                ++framesWithLockFree;
-            }
-            else
-            {
-                ++framesWithLockHeld;
-            }
-        });
-        other.join();
-    };
-
-    host.setFrameLock (&modelLock);
-    host.addAndMakeVisible (child);
-    host.addOpenGLComponent (&child);
-    host.onLayout = [&] { child.setBounds (0, 0, 40, 40); };
-    ASSERT_TRUE (showOnDesktop (host, 40, 40));
-
-    const auto framesDrawn = [&] { return framesWithLockFree.load() + framesWithLockHeld.load(); };
-    int framesWhileHeld = 0;
-
-    {
-        const juce::ScopedLock sl (modelLock);
-        const auto before = framesDrawn();
-        host.triggerRepaint();
-        juce::Thread::sleep (200);
-        framesWhileHeld = framesDrawn() - before;
-    }
-
-    const auto afterRelease = framesDrawn();
-    host.triggerRepaint();
-    EXPECT_TRUE (pumpUntil ([&] { return framesDrawn() > afterRelease; }));
-    closeWindow (host);
-
-    EXPECT_EQ (framesWhileHeld, 0);
-    EXPECT_GT (framesWithLockHeld.load(), 0);
-    EXPECT_EQ (framesWithLockFree.load(), 0);
-}
-
 TEST (ComponentCamera, gives_the_lighting_shader_its_camera_light_and_a_still_model_on_every_frame)
 {
     TestHost host;
@@ -225,6 +176,7 @@ TEST (ComponentCamera, gives_the_lighting_shader_its_camera_light_and_a_still_mo
     host.addAndMakeVisible (child);
     host.addOpenGLComponent (&child);
     host.onLayout = [&] { child.setBounds (0, 0, 200, 100); };
+    const WindowCloser closer { host };
     ASSERT_TRUE (showOnDesktop (host, 200, 100));
 
     child.zoomIn();

@@ -113,6 +113,7 @@ TEST (NoGlx, leaves_the_host_undrawn_and_says_so_once)
     };
 
     EXPECT_FALSE (host.isOpenGLAvailable());
+    const WindowCloser closer { host };
     EXPECT_FALSE (showOnDesktop (host, 100, 150, 300)) << "no frame can be drawn";
 
     host.triggerRepaint();

@@ -65,6 +65,12 @@ void ProbeComponent::performOpenGLShutdown()
         onShutdown();
 }
 
+TestHost::~TestHost()
+{
+    // Before this class's part is gone: the render thread calls into it.
+    shutdown();
+}
+
 bool TestHost::runAfterNextFrame (std::function<void()> job, int timeoutMs)
 {
     auto done = std::make_shared<std::atomic<bool>> (false);
@@ -134,6 +140,11 @@ void closeWindow (TestHost& host)
 {
     host.shutdown();
     host.removeFromDesktop();
+}
+
+WindowCloser::~WindowCloser()
+{
+    closeWindow (host);
 }
 
 juce::Colour Pixels::at (int x, int y) const

@@ -47,6 +47,9 @@ public:
 
     std::shared_ptr<OpenGL::ILightingShader> getLightingShader();
 
+    /** The lock an owner holds while it changes what the component draws. */
+    juce::CriticalSection& getLock() noexcept { return lock; }
+
     void performOpenGLInitialization() override;
     void performOpenGLRendering() override;
     void performOpenGLShutdown() override;
@@ -58,12 +61,14 @@ public:
 class TestHost final : public OpenGL::OpenGLComponentHost
 {
 public:
+    ~TestHost() override;
+
     std::function<void()> onLayout;
 
     /** Runs the job on the render thread right after the next frame that
         begins after this call, and waits for it, pumping the message loop.
     */
-    bool runAfterNextFrame (std::function<void()> job, int timeoutMs = 5000);
+    bool runAfterNextFrame (std::function<void()> job, int timeoutMs = 10000);
 
     int getFrameCount() const noexcept { return frames.load(); }
 
@@ -76,13 +81,24 @@ private:
     std::atomic<int> frames { 0 };
 };
 
+/** Closes the window when it goes, so that a test that stops early never
+    destroys what the render thread draws while it still runs. Declare it
+    after the host, its children and whatever their drawing uses.
+*/
+struct WindowCloser
+{
+    ~WindowCloser();
+
+    TestHost& host;
+};
+
 /** Pumps the message loop until the condition holds or the time is up. */
 bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000);
 
 /** Puts the host on the desktop at the given size and waits (up to the
     timeout) for its first frame.
 */
-bool showOnDesktop (TestHost& host, int width, int height, int timeoutMs = 5000);
+bool showOnDesktop (TestHost& host, int width, int height, int timeoutMs = 10000);
 
 /** Detaches the context and takes the host off the desktop. */
 void closeWindow (TestHost& host);

@@ -63,6 +63,8 @@ struct FlatScene
         };
     }
 
+    ~FlatScene() { closeWindow (host); }
+
     Pixels draw()
     {
         Pixels pixels;

@@ -59,6 +59,7 @@ std::vector<float> asVector (const glm::mat4& m)
 TEST (Shaders, link_on_mesa_and_hold_what_their_setters_set)
 {
     TestHost host;
+    const WindowCloser closer { host };
     ASSERT_TRUE (showOnDesktop (host, 64, 64));
 
     UniformValues values;
@@ -143,6 +144,7 @@ TEST (Shaders, link_on_mesa_and_hold_what_their_setters_set)
 TEST (Shaders, report_the_identity_as_model_matrix_until_one_is_set)
 {
     TestHost host;
+    const WindowCloser closer { host };
     ASSERT_TRUE (showOnDesktop (host, 64, 64));
 
     std::vector<float> basicBefore (16), lightingBefore (16);
