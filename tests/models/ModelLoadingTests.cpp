@@ -3,6 +3,9 @@
 
 #include <IShader.h>
 
+#include <assimp/Exporter.hpp>
+#include <assimp/scene.h>
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -41,6 +44,48 @@ void expectMatrixNear (const glm::mat4& actual, const glm::mat4& expected)
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r)
             EXPECT_NEAR (actual[c][r], expected[c][r], 1.0e-5f) << "row " << r << ", column " << c;
+}
+
+/** Collada gives a material one texture per slot; assimp's own binary format
+    keeps any number, so this fixture is written through assimp's exporter.
+*/
+void writeAssbinWithTwoDiffuseTexturesAndOneSpecular (const std::string& path)
+{
+    aiScene scene;
+    scene.mRootNode = new aiNode();
+    scene.mRootNode->mTransformation = aiMatrix4x4 (1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 0, 0, 0, 0, 1);
+    scene.mRootNode->mNumMeshes = 1;
+    scene.mRootNode->mMeshes = new unsigned int[1] { 0 };
+
+    auto* mesh = new aiMesh();
+    mesh->mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
+    mesh->mNumVertices = 3;
+    mesh->mVertices = new aiVector3D[3] { { 0, 0, 0 }, { 1, 0, 0 }, { 0, 1, 0 } };
+    mesh->mNumFaces = 1;
+    mesh->mFaces = new aiFace[1];
+    mesh->mFaces[0].mNumIndices = 3;
+    mesh->mFaces[0].mIndices = new unsigned int[3] { 0, 1, 2 };
+    scene.mNumMeshes = 1;
+    scene.mMeshes = new aiMesh* [1]
+    { mesh };
+
+    auto* material = new aiMaterial();
+    const aiString a ("a.png"), b ("b.png"), c ("c.png");
+    const aiColor4D ambient (0.1f, 0.2f, 0.3f, 1.0f), diffuse (0.5f, 0.25f, 0.125f, 1.0f), specular (0.75f, 0.75f, 0.75f, 1.0f);
+    const float shininess = 16.0f;
+    material->AddProperty (&a, AI_MATKEY_TEXTURE_DIFFUSE (0));
+    material->AddProperty (&b, AI_MATKEY_TEXTURE_DIFFUSE (1));
+    material->AddProperty (&c, AI_MATKEY_TEXTURE_SPECULAR (0));
+    material->AddProperty (&ambient, 1, AI_MATKEY_COLOR_AMBIENT);
+    material->AddProperty (&diffuse, 1, AI_MATKEY_COLOR_DIFFUSE);
+    material->AddProperty (&specular, 1, AI_MATKEY_COLOR_SPECULAR);
+    material->AddProperty (&shininess, 1, AI_MATKEY_SHININESS);
+    scene.mNumMaterials = 1;
+    scene.mMaterials = new aiMaterial* [1]
+    { material };
+
+    Assimp::Exporter exporter;
+    ASSERT_EQ (exporter.Export (&scene, "assbin", path), aiReturn_SUCCESS) << exporter.GetErrorString();
 }
 
 /** Records what a mesh asks of its shader, around a real program that
@@ -192,65 +237,69 @@ TEST_F (ModelLoading, reads_a_texture_named_twice_once_and_copies_its_first_reco
 
 TEST_F (ModelLoading, numbers_samplers_by_type_and_gives_each_texture_its_own_unit)
 {
-    onRenderThread ([]
+    for (const auto* name : { "a.png", "b.png", "c.png" })
+        writePng (folder.getFile (name), 2, 2, juce::Colours::white);
+
+    writeAssbinWithTwoDiffuseTexturesAndOneSpecular (folder.getPath ("textures.assbin"));
+
+    onRenderThread ([this]
                     {
-        using namespace juce::gl;
-        RecordingShader shader (*juce::OpenGLContext::getCurrentContext());
-        ASSERT_TRUE (shader.linked);
+                        using namespace juce::gl;
+                        const OpenGL::Model model (folder.getPath ("textures.assbin"));
+                        ASSERT_EQ (model.getMeshes().size(), 1u);
+                        auto mesh = model.getMeshes()[0];
 
-        GLuint names[3] {};
-        glGenTextures (3, names);
+                        ASSERT_EQ (mesh.textures.size(), 3u);
+                        EXPECT_EQ (mesh.textures[0].type, "texture_diffuse");
+                        EXPECT_EQ (mesh.textures[1].type, "texture_diffuse");
+                        EXPECT_EQ (mesh.textures[2].type, "texture_specular");
+                        EXPECT_EQ (mesh.textures[2].path, "c.png");
 
-        OpenGL::Mesh mesh;
-        mesh.vertices.resize (3);
-        mesh.indices = { 0, 1, 2 };
-        mesh.textures = { { names[0], "texture_diffuse", "a.png" }, { names[1], "texture_diffuse", "b.png" }, { names[2], "texture_specular", "c.png" } };
-        mesh.diffuse = glm::vec3 (0.5f);
-        mesh.transform = glm::translate (glm::mat4 (1.0f), { 0.0f, 1.0f, 0.0f });
-        mesh.createBuffers();
+                        RecordingShader shader (*juce::OpenGLContext::getCurrentContext());
+                        ASSERT_TRUE (shader.linked);
 
-        const auto saved = glm::scale (glm::mat4 (1.0f), glm::vec3 (2.0f));
-        shader.modelMatrix = saved;
-        shader.use();
-        mesh.draw (shader);
+                        const auto saved = glm::scale (glm::mat4 (1.0f), glm::vec3 (2.0f));
+                        shader.modelMatrix = saved;
+                        shader.use();
+                        mesh.draw (shader);
 
-        const auto program = shader.getProgramID();
-        const auto unitOf = [program] (const char* sampler)
-        {
-            GLint unit = -1;
-            glGetUniformiv (program, glGetUniformLocation (program, sampler), &unit);
-            return unit;
-        };
+                        const auto program = shader.getProgramID();
+                        const auto unitOf = [program] (const char* sampler)
+                        {
+                            GLint unit = -1;
+                            glGetUniformiv (program, glGetUniformLocation (program, sampler), &unit);
+                            return unit;
+                        };
 
-        EXPECT_EQ (unitOf ("texture_diffuse1"), 0);
-        EXPECT_EQ (unitOf ("texture_diffuse2"), 1);
-        EXPECT_EQ (unitOf ("texture_specular1"), 2);
+                        EXPECT_EQ (unitOf ("texture_diffuse1"), 0);
+                        EXPECT_EQ (unitOf ("texture_diffuse2"), 1);
+                        EXPECT_EQ (unitOf ("texture_specular1"), 2);
 
-        for (GLuint unit = 0; unit < 3; ++unit)
-        {
-            glActiveTexture (GL_TEXTURE0 + unit);
-            GLint bound = 0;
-            glGetIntegerv (GL_TEXTURE_BINDING_2D, &bound);
-            EXPECT_EQ ((GLuint) bound, names[unit]) << "unit " << unit;
-        }
+                        for (GLuint unit = 0; unit < 3; ++unit)
+                        {
+                            glActiveTexture (GL_TEXTURE0 + unit);
+                            GLint bound = 0;
+                            glGetIntegerv (GL_TEXTURE_BINDING_2D, &bound);
+                            EXPECT_EQ ((GLuint) bound, mesh.textures[unit].id) << "unit " << unit;
+                        }
 
-        glActiveTexture (GL_TEXTURE0);
-        EXPECT_EQ (shader.calls, (std::vector<std::string> { "useTexture on", "ambient 0", "diffuse 0.5", "specular 0", "shininess 32" }));
-        ASSERT_EQ (shader.modelMatrices.size(), 2u);
-        EXPECT_EQ (shader.modelMatrices[0], saved * mesh.transform);
-        EXPECT_EQ (shader.modelMatrices[1], saved);
+                        glActiveTexture (GL_TEXTURE0);
+                        EXPECT_EQ (shader.calls, (std::vector<std::string> { "useTexture on", "ambient 0.1", "diffuse 0.5", "specular 0.75", "shininess 16" }));
+                        ASSERT_EQ (shader.modelMatrices.size(), 2u);
+                        expectMatrixNear (mesh.transform, glm::translate (glm::mat4 (1.0f), { 0.0f, 1.0f, 0.0f }));
+                        EXPECT_EQ (shader.modelMatrices[0], saved * mesh.transform);
+                        EXPECT_EQ (shader.modelMatrices[1], saved);
 
-        // Without textures the shader is told to use the material colour.
-        mesh.textures.clear();
-        shader.calls.clear();
-        mesh.draw (shader);
-        ASSERT_FALSE (shader.calls.empty());
-        EXPECT_EQ (shader.calls.front(), "useTexture off");
+                        // Without textures the shader is told to use the material colour.
+                        mesh.textures.clear();
+                        shader.calls.clear();
+                        mesh.draw (shader);
+                        ASSERT_FALSE (shader.calls.empty());
+                        EXPECT_EQ (shader.calls.front(), "useTexture off");
 
-        GLint active = 0;
-        glGetIntegerv (GL_ACTIVE_TEXTURE, &active);
-        EXPECT_EQ (active, (GLint) GL_TEXTURE0);
-        glDeleteTextures (3, names); });
+                        GLint active = 0;
+                        glGetIntegerv (GL_ACTIVE_TEXTURE, &active);
+                        EXPECT_EQ (active, (GLint) GL_TEXTURE0); });
 }
 
 TEST_F (ModelLoading, a_missing_file_prints_one_importer_error_and_gives_an_empty_model)
