@@ -1,0 +1,3 @@
+#include "VandrelApplication.h"
+
+START_JUCE_APPLICATION (VandrelApplication)

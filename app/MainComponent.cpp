@@ -1,0 +1,75 @@
+#include "MainComponent.h"
+
+#include <AttributeValues.h>
+#include <LineArray.h>
+#include <LineArrayController.h>
+
+const juce::Identifier MainComponent::widthId ("width");
+const juce::Identifier MainComponent::heightId ("height");
+
+namespace
+{
+bool isUsableWindowDimension (int value) noexcept
+{
+    return value >= 1 && value <= MainComponent::largestWindowDimension;
+}
+} // namespace
+
+MainComponent::MainComponent()
+    : PersistentObjectBase (1)
+{
+    std::shared_ptr<ILineArray> lineArray = std::make_shared<LineArray>();
+    lineArrayController = std::make_shared<LineArrayController> (lineArray);
+    lineArray.reset();
+
+    // Until the rigging panel takes the controller over, the controller is
+    // this component's child in the tree, so the array is saved and restored.
+    addChild (std::weak_ptr<IPersistent> (lineArrayController));
+
+    // Narrower than the window allows: the window's limits widen it to the
+    // smallest width the window may have.
+    setSize (100, 580);
+}
+
+MainComponent::~MainComponent() = default;
+
+void MainComponent::paint (juce::Graphics& g)
+{
+    g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
+}
+
+void MainComponent::resized()
+{
+}
+
+juce::String MainComponent::getTypeName() const
+{
+    return "MainComponent";
+}
+
+void MainComponent::saveAttributes (juce::XmlElement& element) const
+{
+    element.setAttribute (widthId, getWidth());
+    element.setAttribute (heightId, getHeight());
+}
+
+void MainComponent::restoreAttributes (const juce::XmlElement& element)
+{
+    auto width = AttributeValues::getInt (element, widthId, getWidth());
+    auto height = AttributeValues::getInt (element, heightId, getHeight());
+
+    // The window and, later, its OpenGL surface would be allocated at this
+    // size, so a value that cannot be one is a damaged document, not a wish.
+    if (! isUsableWindowDimension (width))
+        width = getWidth();
+
+    if (! isUsableWindowDimension (height))
+        height = getHeight();
+
+    setSize (width, height);
+}
+
+std::shared_ptr<ILineArrayController> MainComponent::getLineArrayController() const
+{
+    return lineArrayController;
+}

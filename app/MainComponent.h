@@ -1,0 +1,47 @@
+#pragma once
+
+#include <PersistentObjectBase.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class ILineArrayController;
+
+/** The main window's content, element "MainComponent" (format version 1),
+    which stores the content's size as "width" and "height".
+
+    It creates the model side of the application: the line array with its
+    defaults and the controller that holds it. The controller stands for the
+    line array in the persistence tree, so the "LineArray" element is saved
+    below this one.
+*/
+class MainComponent final : public juce::Component
+    , public PersistentObjectBase
+{
+public:
+    MainComponent();
+    ~MainComponent() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    juce::String getTypeName() const override;
+    void saveAttributes (juce::XmlElement& element) const override;
+
+    /** A stored width or height that no X11 window can have (X11 sizes are
+        16-bit and a window is at least one pixel) keeps the current one. */
+    void restoreAttributes (const juce::XmlElement& element) override;
+
+    std::shared_ptr<ILineArrayController> getLineArrayController() const;
+
+    static constexpr int largestWindowDimension = 32767;
+
+    static const juce::Identifier widthId;
+    static const juce::Identifier heightId;
+
+private:
+    std::shared_ptr<ILineArrayController> lineArrayController;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
+};

@@ -1,0 +1,87 @@
+#include "MainWindow.h"
+
+#include "MainComponent.h"
+
+#include <limits>
+
+VandrelApplication::MainWindow::MainWindow (juce::String name)
+    : juce::DocumentWindow (name,
+                            juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+                            juce::DocumentWindow::allButtons,
+                            false)
+    , PersistentObjectBase (1)
+{
+    // Put on the desktop only once it is complete: on X11 every change of
+    // the title bar or of resizability while on the desktop makes a new
+    // native window and maps it, and a window manager that frames those
+    // interim windows may act on sizes the window has already left behind.
+    setUsingNativeTitleBar (true);
+
+    mainComponent = std::make_shared<MainComponent>();
+    addChild (std::weak_ptr<IPersistent> (mainComponent));
+
+    setContentNonOwned (mainComponent.get(), true);
+    setResizable (true, true);
+
+    constexpr auto largest = std::numeric_limits<int>::max();
+    setResizeLimits (minimumWidth, minimumHeight, largest, largest);
+
+    centreWithSize (getWidth(), getHeight());
+    addToDesktop();
+
+    // Shown by the application once the last run's size is restored, for the
+    // same reason: the window manager then frames the window once, at the
+    // size the user left it.
+}
+
+VandrelApplication::MainWindow::~MainWindow()
+{
+    // The content must not outlive its place in the window, nor be left
+    // behind as a dangling non-owned pointer while the window goes.
+    clearContentComponent();
+    mainComponent.reset();
+}
+
+void VandrelApplication::MainWindow::closeButtonPressed()
+{
+    // The same road as the Quit command, so that both save the same state.
+    if (auto* app = juce::JUCEApplication::getInstance())
+        app->systemRequestedQuit();
+}
+
+juce::String VandrelApplication::MainWindow::getTypeName() const
+{
+    return "MainWindow";
+}
+
+void VandrelApplication::MainWindow::saveAttributes (juce::XmlElement&) const
+{
+}
+
+void VandrelApplication::MainWindow::restoreAttributes (const juce::XmlElement&)
+{
+}
+
+void VandrelApplication::MainWindow::restoreFromXml (const juce::XmlElement* element)
+{
+    PersistentObjectBase::restoreFromXml (element);
+
+    // Resize-to-fit takes the restored content's size as it is, so a stored
+    // size below the limits would leave the window smaller than the user
+    // could ever drag it. The limits count the native frame, as they do while
+    // the frame is dragged; until the window manager has told the frame's
+    // size, the window alone is measured. The content follows the window.
+    // Only a restore is corrected here: the sizes that the window system
+    // reports while it settles a new window are not the user's.
+    if (auto* limits = getConstrainer())
+    {
+        juce::BorderSize<int> frame;
+
+        if (auto* peer = getPeer())
+            if (const auto frameSize = peer->getFrameSizeIfPresent())
+                frame = *frameSize;
+
+        if (getWidth() + frame.getLeftAndRight() < limits->getMinimumWidth() || getHeight() + frame.getTopAndBottom() < limits->getMinimumHeight())
+            setBoundsConstrained (getBounds());
+    }
+}

@@ -1,0 +1,112 @@
+#include "VandrelApplication.h"
+
+#include "MainWindow.h"
+
+#include <ExecutableVersion.h>
+#include <PersistenceManager.h>
+
+namespace
+{
+// Enough for weeks of start-up banners and OpenGL error lines, small enough
+// that a log nobody looks at cannot fill the user's disk.
+constexpr juce::int64 maxInitialLogFileSize = 1024 * 1024;
+} // namespace
+
+VandrelApplication::VandrelApplication() = default;
+
+VandrelApplication::~VandrelApplication()
+{
+    releaseEverything();
+}
+
+const juce::String VandrelApplication::getApplicationName()
+{
+    return "KT460V Rigging Calculator";
+}
+
+const juce::String VandrelApplication::getApplicationVersion()
+{
+    return "1.0.0";
+}
+
+bool VandrelApplication::moreThanOneInstanceAllowed()
+{
+    return true;
+}
+
+void VandrelApplication::initialise (const juce::String&)
+{
+    // The log comes first so that everything after it, the OpenGL error lines
+    // included, has somewhere to write to.
+    log = std::make_unique<juce::FileLogger> (getLogFilePath(),
+                                              "Starting up version " + getExecutableFileVersion(),
+                                              maxInitialLogFileSize);
+    juce::Logger::setCurrentLogger (log.get());
+
+    mainWindow = std::make_shared<MainWindow> (getApplicationName());
+
+    // Menus and commands: create the menu-bar model here, then the command
+    // controller, and hand the model to the controller.
+
+    persistenceManager = std::make_shared<PersistenceManager>();
+    persistenceManager->addChild (std::weak_ptr<IPersistent> (mainWindow));
+
+    // Menus and commands: hand the persistence manager to the command
+    // controller here, then attach the menu bar to the main window with the
+    // look and feel's default menu-bar height.
+
+    // Last, so that every object of the tree exists and has its defaults
+    // before the previous run's values are put into it; the window is shown
+    // only then, at the size the user left it.
+    persistenceManager->load();
+
+    mainWindow->setVisible (true);
+}
+
+void VandrelApplication::shutdown()
+{
+    // Saved before anything is released, while the whole tree still exists.
+    if (persistenceManager != nullptr)
+        persistenceManager->save();
+
+    persistenceManager.reset();
+    mainWindow.reset();
+
+    // Menus and commands: delete the command controller here, then release
+    // the menu-bar model.
+
+    juce::Logger::writeToLog ("...Closing down logger on a clean exit");
+
+    // The logger stays current until everything that could write to it
+    // (the OpenGL render thread above all) has gone.
+    juce::Logger::setCurrentLogger (nullptr);
+    log.reset();
+}
+
+void VandrelApplication::anotherInstanceStarted (const juce::String&)
+{
+}
+
+void VandrelApplication::systemRequestedQuit()
+{
+    quit();
+}
+
+juce::File VandrelApplication::getLogFilePath()
+{
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    return juce::File (documents.getFullPathName() + juce::File::getSeparatorString() + getApplicationName() + juce::File::getSeparatorString() + "Logs" + juce::File::getSeparatorString() + "diagnostics.txt");
+}
+
+void VandrelApplication::releaseEverything()
+{
+    persistenceManager.reset();
+    // Menus and commands: the command controller goes here.
+
+    if (log != nullptr && juce::Logger::getCurrentLogger() == log.get())
+        juce::Logger::setCurrentLogger (nullptr);
+
+    log.reset();
+    // Menus and commands: the menu-bar model goes here.
+    mainWindow.reset();
+}

@@ -1,0 +1,517 @@
+// The built application, started as a user starts it: on an X display with a
+// window manager, with a home folder of its own, used only from outside.
+
+#include "SpawnedProcess.h"
+#include "XSession.h"
+
+#include <juce_core/juce_core.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#if ! defined(VDL_APP_EXECUTABLE) || ! defined(VDL_LSAN_SUPPRESSIONS)
+#error "VDL_APP_EXECUTABLE and VDL_LSAN_SUPPRESSIONS must be set by the build"
+#endif
+
+using namespace std::chrono_literals;
+
+namespace
+{
+const juce::String applicationName ("KT460V Rigging Calculator");
+const juce::String fileVersion ("1.0.308.1");
+const juce::String closingLine ("...Closing down logger on a clean exit");
+
+constexpr int defaultWidth = 875;
+constexpr int defaultHeight = 580;
+constexpr int minimumWidth = 875;
+constexpr int minimumHeight = 510;
+
+// The content is the window's client area less the menu bar above it.
+constexpr int menuBarHeight = 0;
+
+// Generous, for the sanitizer build on a busy machine; a healthy start or
+// close takes a fraction of a second.
+constexpr auto startTimeout = 30s;
+constexpr auto exitTimeout = 30s;
+constexpr auto resizeTimeout = 10s;
+
+juce::String makeTemporaryFolder()
+{
+    const auto base = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    auto pattern = (base.getFullPathName() + "/kt460v-e2e-XXXXXX").toStdString();
+
+    if (mkdtemp (pattern.data()) == nullptr)
+        return {};
+
+    return pattern;
+}
+
+juce::StringArray readLines (const juce::File& file)
+{
+    juce::StringArray lines;
+    lines.addLines (file.loadFileAsString());
+    return lines;
+}
+
+juce::String lastNonEmptyLine (const juce::File& file)
+{
+    const auto lines = readLines (file);
+
+    for (int i = lines.size(); --i >= 0;)
+        if (lines[i].trim().isNotEmpty())
+            return lines[i].trimEnd();
+
+    return {};
+}
+
+int countLines (const juce::File& file, const juce::String& line)
+{
+    int count = 0;
+
+    for (const auto& l : readLines (file))
+        if (l.trimEnd() == line)
+            ++count;
+
+    return count;
+}
+
+juce::String lastRunDocument (const juce::String& width, const juce::String& height)
+{
+    juce::String document;
+    document << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n"
+             << "<VDL version=\"1\" appVersion=\"1.0.308.1\">\n"
+             << "  <MainWindow version=\"1\">\n"
+             << "    <MainComponent version=\"1\" width=\"" << width << "\" height=\"" << height << "\"/>\n"
+             << "  </MainWindow>\n"
+             << "</VDL>\n";
+    return document;
+}
+
+class ApplicationEndToEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = juce::File (makeTemporaryFolder());
+        ASSERT_TRUE (root.isDirectory());
+
+        home = root.getChildFile ("home");
+        logs = root.getChildFile ("logs");
+        ASSERT_TRUE (home.createDirectory().wasOk());
+        ASSERT_TRUE (logs.createDirectory().wasOk());
+
+        session = std::make_unique<XSession> (home.getFullPathName().toStdString(), logs.getFullPathName().toStdString());
+        ASSERT_EQ (session->getStartError(), "");
+    }
+
+    void TearDown() override
+    {
+        applications.clear();
+        session.reset();
+
+        if (HasFailure())
+            std::cout << "Kept for a look: " << root.getFullPathName() << std::endl;
+        else
+            root.deleteRecursively();
+    }
+
+    juce::File getDataFolder() const { return home.getChildFile ("Documents").getChildFile (applicationName); }
+    juce::File getLogFile() const { return getDataFolder().getChildFile ("Logs").getChildFile ("diagnostics.txt"); }
+    juce::File getLastRunFile() const { return getDataFolder().getChildFile ("LastRun.xml"); }
+
+    /** Starts an instance of the application; null when it did not start. */
+    SpawnedProcess* launch()
+    {
+        auto environment = SpawnedProcess::currentEnvironment();
+        environment["HOME"] = home.getFullPathName().toStdString();
+        environment["DISPLAY"] = session->getDisplayName();
+
+        // The Documents folder follows the user's XDG folders, read from the
+        // home folder's configuration; nothing else of the caller's desktop
+        // may leak in.
+        environment.erase ("XDG_CONFIG_HOME");
+        environment.erase ("XDG_RUNTIME_DIR");
+
+        // In a sanitizer build the application's leaks at a clean exit are
+        // checked even when the test processes themselves run without, and
+        // the test then sees a failing exit status. The system's libraries
+        // keep what they keep; only their leaks are let through.
+        auto& asanOptions = environment["ASAN_OPTIONS"];
+        asanOptions += (asanOptions.empty() ? "" : ":") + std::string ("detect_leaks=1");
+        environment["LSAN_OPTIONS"] = "suppressions=" VDL_LSAN_SUPPRESSIONS ":print_suppressions=0";
+
+        auto process = std::make_unique<SpawnedProcess>();
+        const auto output = logs.getChildFile ("application-" + juce::String (applications.size() + 1) + ".txt");
+
+        if (! process->start ({ VDL_APP_EXECUTABLE }, environment, output.getFullPathName().toStdString()))
+            return nullptr;
+
+        applications.push_back (std::move (process));
+        return applications.back().get();
+    }
+
+    /** Starts an instance and waits for its main window. */
+    std::pair<SpawnedProcess*, XSession::WindowId> launchAndWaitForWindow()
+    {
+        auto* app = launch();
+
+        if (app == nullptr)
+        {
+            ADD_FAILURE() << "the application did not start";
+            return { nullptr, 0 };
+        }
+
+        const auto window = session->waitForWindowOf (app->getPid(), startTimeout);
+
+        if (! window.has_value())
+        {
+            ADD_FAILURE() << "no window shown";
+            return { app, 0 };
+        }
+
+        return { app, *window };
+    }
+
+    /** Asks for a new size, as a drag of the frame does, until the window has
+        kept the size that the condition looks for a moment. A window manager
+        that is still settling a window it has just framed may put back its
+        own idea of the size once; a user would simply drag again. */
+    template <typename Condition>
+    std::optional<XSession::Geometry> resize (XSession::WindowId window, int width, int height, Condition&& reached)
+    {
+        for (int attempt = 0; attempt < 5; ++attempt)
+        {
+            session->requestSize (window, width, height);
+
+            for (auto waited = 0ms; waited < resizeTimeout / 5; waited += 20ms)
+            {
+                const auto geometry = session->getGeometry (window);
+
+                if (geometry.has_value() && reached (*geometry))
+                {
+                    std::this_thread::sleep_for (300ms);
+                    const auto later = session->getGeometry (window);
+
+                    if (later.has_value() && reached (*later))
+                        return later;
+
+                    break;
+                }
+
+                std::this_thread::sleep_for (20ms);
+            }
+        }
+
+        return std::nullopt;
+    }
+
+    std::optional<XSession::Geometry> resize (XSession::WindowId window, int width, int height)
+    {
+        return resize (window, width, height, [=] (const XSession::Geometry& g)
+                       { return g.width == width && g.height == height; });
+    }
+
+    /** Closes the window as its close button does and expects a clean exit.
+
+        The framework's X11 event loop waits for its connection to become
+        readable, so an event that Xlib has already read into its queue
+        during some other call waits there until the next event arrives. On a
+        desktop the next event is never far away; here the test moves the
+        pointer, as the user's hand on the mouse would, until the
+        application has gone. */
+    void closeAndExpectCleanExit (SpawnedProcess& app, XSession::WindowId window)
+    {
+        session->requestClose (window);
+
+        std::optional<int> status;
+
+        for (auto waited = 0ms; waited < exitTimeout && ! status.has_value(); waited += 200ms)
+        {
+            status = app.waitForExit (200ms);
+
+            if (! status.has_value())
+                session->movePointerWithin (window);
+        }
+
+        ASSERT_TRUE (status.has_value()) << "still running after the close request";
+        EXPECT_EQ (*status, 0);
+    }
+
+    /** The saved document's main component, with the checks every saved
+        document must pass. */
+    std::unique_ptr<juce::XmlElement> readLastRun()
+    {
+        auto document = juce::parseXML (getLastRunFile());
+
+        if (document == nullptr)
+        {
+            ADD_FAILURE() << "LastRun.xml is missing or not well-formed";
+            return nullptr;
+        }
+
+        EXPECT_EQ (document->getTagName(), "VDL");
+        EXPECT_EQ (document->getAttributeName (0), "version");
+        EXPECT_EQ (document->getStringAttribute ("version"), "1");
+        EXPECT_EQ (document->getStringAttribute ("appVersion"), fileVersion);
+
+        auto* window = document->getChildByName ("MainWindow");
+
+        if (window == nullptr)
+        {
+            ADD_FAILURE() << "no MainWindow";
+            return nullptr;
+        }
+
+        EXPECT_EQ (window->getStringAttribute ("version"), "1");
+        EXPECT_EQ (window->getNumChildElements(), 1);
+
+        auto* component = window->getChildByName ("MainComponent");
+
+        if (component == nullptr)
+        {
+            ADD_FAILURE() << "no MainComponent";
+            return nullptr;
+        }
+
+        EXPECT_EQ (component->getStringAttribute ("version"), "1");
+        EXPECT_NE (component->getChildByName ("LineArray"), nullptr) << "the line array is not saved below the main component";
+
+        return std::make_unique<juce::XmlElement> (*component);
+    }
+
+    void expectSavedSize (int width, int height)
+    {
+        if (auto component = readLastRun())
+        {
+            EXPECT_EQ (component->getStringAttribute ("width"), juce::String (width));
+            EXPECT_EQ (component->getStringAttribute ("height"), juce::String (height));
+        }
+    }
+
+    juce::File root, home, logs;
+    std::unique_ptr<XSession> session;
+    std::vector<std::unique_ptr<SpawnedProcess>> applications;
+};
+
+TEST_F (ApplicationEndToEnd, FirstStartShowsTheDefaultWindowAndCloseRequestSavesTheState)
+{
+    ASSERT_FALSE (home.getChildFile ("Documents").exists());
+
+    auto [app, window] = launchAndWaitForWindow();
+    ASSERT_NE (window, 0u);
+
+    EXPECT_TRUE (getDataFolder().isDirectory());
+    ASSERT_TRUE (getLogFile().existsAsFile());
+    EXPECT_FALSE (getLastRunFile().exists());
+
+    // The file logger's banner: a line of asterisks, the welcome line and
+    // the time the log started.
+    const auto lines = readLines (getLogFile());
+    const auto banner = lines.indexOf (juce::String::repeatedString ("*", 58));
+    ASSERT_GE (banner, 0) << getLogFile().loadFileAsString();
+    EXPECT_EQ (lines[banner + 1].trimEnd(), "Starting up version " + fileVersion);
+    EXPECT_TRUE (lines[banner + 2].startsWith ("Log started: "));
+
+    EXPECT_EQ (session->getTitle (window), applicationName.toStdString());
+
+    // A new window may be framed at an interim size before it settles.
+    const auto geometry = session->waitForSize (window, defaultWidth, defaultHeight + menuBarHeight, resizeTimeout);
+    ASSERT_TRUE (geometry.has_value());
+    EXPECT_EQ (geometry->width, defaultWidth);
+    EXPECT_EQ (geometry->height, defaultHeight + menuBarHeight);
+
+    // Centred by the application; the window manager puts its frame where the
+    // window asked to be.
+    EXPECT_NEAR (geometry->x - geometry->frameLeft, (session->getScreenWidth() - geometry->width) / 2, 2);
+    EXPECT_NEAR (geometry->y - geometry->frameTop, (session->getScreenHeight() - geometry->height) / 2, 2);
+
+    closeAndExpectCleanExit (*app, window);
+
+    expectSavedSize (defaultWidth, defaultHeight);
+    EXPECT_EQ (lastNonEmptyLine (getLogFile()), closingLine);
+}
+
+TEST_F (ApplicationEndToEnd, ResizedWindowComesBackAtItsSize)
+{
+    {
+        auto [app, window] = launchAndWaitForWindow();
+        ASSERT_NE (window, 0u);
+
+        ASSERT_TRUE (resize (window, 1200, 800 + menuBarHeight).has_value());
+
+        closeAndExpectCleanExit (*app, window);
+        expectSavedSize (1200, 800);
+    }
+
+    {
+        auto [app, window] = launchAndWaitForWindow();
+        ASSERT_NE (window, 0u);
+
+        const auto geometry = session->waitForSize (window, 1200, 800 + menuBarHeight, resizeTimeout);
+        ASSERT_TRUE (geometry.has_value());
+        EXPECT_EQ (geometry->width, 1200);
+        EXPECT_EQ (geometry->height, 800 + menuBarHeight);
+
+        closeAndExpectCleanExit (*app, window);
+        expectSavedSize (1200, 800);
+    }
+}
+
+TEST_F (ApplicationEndToEnd, TwoInstancesRunSideBySideAndTheLastToQuitKeepsItsState)
+{
+    auto [first, firstWindow] = launchAndWaitForWindow();
+    ASSERT_NE (firstWindow, 0u);
+    auto [second, secondWindow] = launchAndWaitForWindow();
+    ASSERT_NE (secondWindow, 0u);
+
+    EXPECT_TRUE (first->isRunning());
+    EXPECT_TRUE (second->isRunning());
+
+    // One main window each, and nothing else: no message about the other one.
+    EXPECT_EQ (session->getManagedWindows().size(), 2u);
+    EXPECT_EQ (session->getWindowsOf (first->getPid()).size(), 1u);
+    EXPECT_EQ (session->getWindowsOf (second->getPid()).size(), 1u);
+
+    ASSERT_TRUE (resize (firstWindow, 1000, 700 + menuBarHeight).has_value());
+    ASSERT_TRUE (resize (secondWindow, 1100, 650 + menuBarHeight).has_value());
+
+    closeAndExpectCleanExit (*first, firstWindow);
+    EXPECT_TRUE (second->isRunning());
+    expectSavedSize (1000, 700);
+
+    closeAndExpectCleanExit (*second, secondWindow);
+    expectSavedSize (1100, 650);
+
+    EXPECT_EQ (countLines (getLogFile(), "Starting up version " + fileVersion), 2);
+    EXPECT_EQ (countLines (getLogFile(), closingLine), 2);
+}
+
+TEST_F (ApplicationEndToEnd, WindowCannotBeMadeSmallerThanItsMinimum)
+{
+    auto [app, window] = launchAndWaitForWindow();
+    ASSERT_NE (window, 0u);
+
+    // The limits are the framework's: they hold for the whole window, frame
+    // included, just as the user sees it. The window tells the window manager
+    // its limits again after each change of size it makes itself, so a drag
+    // is only tried once it has.
+    const auto frame = session->getGeometry (window);
+    ASSERT_TRUE (frame.has_value());
+    const auto expectedHint = std::make_pair (minimumWidth - frame->frameLeft - frame->frameRight,
+                                              minimumHeight - frame->frameTop - frame->frameBottom);
+
+    for (auto waited = 0ms; waited < resizeTimeout && session->getMinimumSizeHint (window) != expectedHint; waited += 100ms)
+    {
+        session->movePointerWithin (window);
+        std::this_thread::sleep_for (100ms);
+    }
+
+    ASSERT_EQ (session->getMinimumSizeHint (window), expectedHint);
+
+    const auto geometry = resize (window, 400, 300, [] (const XSession::Geometry& g)
+                                  { return g.width < defaultWidth; });
+
+    ASSERT_TRUE (geometry.has_value());
+    EXPECT_EQ (geometry->outerWidth(), minimumWidth);
+    EXPECT_EQ (geometry->outerHeight(), minimumHeight);
+
+    closeAndExpectCleanExit (*app, window);
+    expectSavedSize (geometry->width, geometry->height - menuBarHeight);
+}
+
+struct UnusableDocument
+{
+    const char* name;
+    const char* content;
+};
+
+class UnusableLastRun : public ApplicationEndToEnd
+    , public ::testing::WithParamInterface<UnusableDocument>
+{
+};
+
+TEST_P (UnusableLastRun, StartsWithTheDefaultsAndIsReplacedAtQuit)
+{
+    ASSERT_TRUE (getDataFolder().createDirectory().wasOk());
+    ASSERT_TRUE (getLastRunFile().replaceWithText (GetParam().content));
+
+    auto [app, window] = launchAndWaitForWindow();
+    ASSERT_NE (window, 0u);
+
+    // A new window may be framed at an interim size before it settles.
+    const auto geometry = session->waitForSize (window, defaultWidth, defaultHeight + menuBarHeight, resizeTimeout);
+    ASSERT_TRUE (geometry.has_value());
+    EXPECT_EQ (geometry->width, defaultWidth);
+    EXPECT_EQ (geometry->height, defaultHeight + menuBarHeight);
+
+    closeAndExpectCleanExit (*app, window);
+    expectSavedSize (defaultWidth, defaultHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Documents,
+    UnusableLastRun,
+    ::testing::Values (
+        UnusableDocument { "Garbage", "\x01\x7f<<VDL width=\"1300\" >>> not XML at all" },
+        UnusableDocument { "Empty", "" },
+        UnusableDocument { "Foreign",
+                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                           "<Project version=\"1\"><MainWindow version=\"1\">"
+                           "<MainComponent version=\"1\" width=\"1300\" height=\"900\"/>"
+                           "</MainWindow></Project>\n" }),
+    [] (const auto& parameter)
+    { return std::string (parameter.param.name); });
+
+struct StoredSize
+{
+    const char* name;
+    const char* width;
+    const char* height;
+    int expectedWidth, expectedHeight;
+};
+
+class RestoredSize : public ApplicationEndToEnd
+    , public ::testing::WithParamInterface<StoredSize>
+{
+};
+
+// A width or height that no X11 window can have keeps the current one; the
+// other one is still taken.
+TEST_P (RestoredSize, IsTakenOnlyWhenAWindowCanHaveIt)
+{
+    ASSERT_TRUE (getDataFolder().createDirectory().wasOk());
+    ASSERT_TRUE (getLastRunFile().replaceWithText (lastRunDocument (GetParam().width, GetParam().height)));
+
+    auto [app, window] = launchAndWaitForWindow();
+    ASSERT_NE (window, 0u);
+
+    const auto expectedWidth = GetParam().expectedWidth;
+    const auto expectedHeight = GetParam().expectedHeight;
+
+    const auto geometry = session->waitForSize (window, expectedWidth, expectedHeight + menuBarHeight, resizeTimeout);
+    ASSERT_TRUE (geometry.has_value());
+    EXPECT_EQ (geometry->width, expectedWidth);
+    EXPECT_EQ (geometry->height, expectedHeight + menuBarHeight);
+
+    closeAndExpectCleanExit (*app, window);
+    expectSavedSize (expectedWidth, expectedHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Documents,
+    RestoredSize,
+    ::testing::Values (
+        StoredSize { "Usable", "1000", "700", 1000, 700 },
+        StoredSize { "WidthAboveX11Range", "40000", "700", defaultWidth, 700 },
+        StoredSize { "HeightAboveX11Range", "1000", "32768", 1000, defaultHeight },
+        StoredSize { "ZeroHeight", "1000", "0", 1000, defaultHeight },
+        StoredSize { "NegativeWidth", "-20", "650", defaultWidth, 650 },
+        StoredSize { "BeyondInt", "99999999999", "-99999999999", defaultWidth, defaultHeight },
+        StoredSize { "BelowMinimum", "300", "200", minimumWidth, minimumHeight }),
+    [] (const auto& parameter)
+    { return std::string (parameter.param.name); });
+} // namespace

@@ -1,0 +1,106 @@
+#include <MainComponent.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class MainComponentTest : public ::testing::Test
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI framework;
+    MainComponent component;
+};
+
+void restore (MainComponent& component, std::initializer_list<std::pair<const char*, const char*>> attributes)
+{
+    juce::XmlElement element ("MainComponent");
+
+    for (const auto& [name, value] : attributes)
+        element.setAttribute (name, value);
+
+    component.restoreFromXml (&element);
+}
+
+TEST_F (MainComponentTest, StartsNarrowSoThatTheWindowLimitsSetItsWidth)
+{
+    EXPECT_EQ (component.getWidth(), 100);
+    EXPECT_EQ (component.getHeight(), 580);
+}
+
+TEST_F (MainComponentTest, SavesVersionWidthHeightAndTheLineArrayBelow)
+{
+    component.setSize (1200, 800);
+
+    juce::XmlElement element ("MainComponent");
+    component.saveToXml (&element);
+
+    ASSERT_EQ (element.getNumAttributes(), 3);
+    EXPECT_EQ (element.getAttributeName (0), "version");
+    EXPECT_EQ (element.getAttributeValue (0), "1");
+    EXPECT_EQ (element.getAttributeName (1), "width");
+    EXPECT_EQ (element.getAttributeValue (1), "1200");
+    EXPECT_EQ (element.getAttributeName (2), "height");
+    EXPECT_EQ (element.getAttributeValue (2), "800");
+
+    ASSERT_EQ (element.getNumChildElements(), 1);
+    EXPECT_EQ (element.getChildElement (0)->getTagName(), "LineArray");
+}
+
+TEST_F (MainComponentTest, RestoresTheStoredSize)
+{
+    restore (component, { { "width", "1000" }, { "height", "700" } });
+    EXPECT_EQ (component.getWidth(), 1000);
+    EXPECT_EQ (component.getHeight(), 700);
+}
+
+TEST_F (MainComponentTest, MissingAttributeKeepsTheCurrentValue)
+{
+    component.setSize (900, 600);
+
+    restore (component, { { "height", "650" } });
+    EXPECT_EQ (component.getWidth(), 900);
+    EXPECT_EQ (component.getHeight(), 650);
+
+    restore (component, {});
+    EXPECT_EQ (component.getWidth(), 900);
+    EXPECT_EQ (component.getHeight(), 650);
+}
+
+TEST_F (MainComponentTest, SizeNoWindowCanHaveKeepsTheCurrentValue)
+{
+    component.setSize (900, 600);
+
+    restore (component, { { "width", "32768" }, { "height", "0" } });
+    EXPECT_EQ (component.getWidth(), 900);
+    EXPECT_EQ (component.getHeight(), 600);
+
+    restore (component, { { "width", "-1" }, { "height", "99999999999999" } });
+    EXPECT_EQ (component.getWidth(), 900);
+    EXPECT_EQ (component.getHeight(), 600);
+
+    // Text without a number reads as 0, which no window can be either.
+    restore (component, { { "width", "wide" }, { "height", "tall" } });
+    EXPECT_EQ (component.getWidth(), 900);
+    EXPECT_EQ (component.getHeight(), 600);
+}
+
+TEST_F (MainComponentTest, LargestAndSmallestWindowSizesAreTaken)
+{
+    restore (component, { { "width", "32767" }, { "height", "1" } });
+    EXPECT_EQ (component.getWidth(), 32767);
+    EXPECT_EQ (component.getHeight(), 1);
+}
+
+TEST_F (MainComponentTest, ElementOfAnotherNameRestoresNothing)
+{
+    juce::XmlElement element ("maincomponent");
+    element.setAttribute ("width", 1000);
+    element.setAttribute ("height", 700);
+
+    component.restoreFromXml (&element);
+    EXPECT_EQ (component.getWidth(), 100);
+    EXPECT_EQ (component.getHeight(), 580);
+}
+} // namespace

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+/** A child process started with its own environment, its output sent to a
+    file. One that is still running when the object goes is killed, so a
+    failing test never leaves an application or an X server behind.
+*/
+class SpawnedProcess
+{
+public:
+    using Environment = std::map<std::string, std::string>;
+
+    SpawnedProcess() = default;
+    SpawnedProcess (const SpawnedProcess&) = delete;
+    SpawnedProcess& operator= (const SpawnedProcess&) = delete;
+    SpawnedProcess (SpawnedProcess&& other) noexcept;
+    SpawnedProcess& operator= (SpawnedProcess&& other) noexcept;
+    ~SpawnedProcess();
+
+    /** Starts the program; the descriptors in keepOpen are passed on to it
+        under their own numbers. */
+    bool start (const std::vector<std::string>& arguments,
+                const Environment& environment,
+                const std::string& outputFile,
+                const std::vector<int>& keepOpen = {});
+
+    pid_t getPid() const noexcept { return pid; }
+    bool isRunning();
+
+    /** The exit status (128 + the signal's number for a process ended by a
+        signal), or nothing when it is still running after the timeout. */
+    std::optional<int> waitForExit (std::chrono::milliseconds timeout);
+
+    void kill();
+
+    /** This process's own environment, the base of a child's. */
+    static Environment currentEnvironment();
+
+private:
+    void reap (int status);
+
+    pid_t pid = -1;
+    std::optional<int> exitStatus;
+};

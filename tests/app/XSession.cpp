@@ -1,0 +1,343 @@
+#include "XSession.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+#include <poll.h>
+#include <unistd.h>
+
+namespace
+{
+// Windows come and go while a test looks at them; an error about a window
+// that has just gone is an answer, not a reason to end the test process.
+int ignoreXErrors (::Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+::Display* asDisplay (void* display)
+{
+    return static_cast<::Display*> (display);
+}
+
+std::vector<unsigned long> getCardinals (::Display* display, ::Window window, const char* propertyName, Atom type)
+{
+    std::vector<unsigned long> result;
+    Atom actualType = None;
+    int actualFormat = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+
+    const auto property = XInternAtom (display, propertyName, False);
+
+    if (XGetWindowProperty (display, window, property, 0, 4096, False, type,
+                            &actualType, &actualFormat, &count, &remaining, &data) == Success &&
+        data != nullptr)
+    {
+        if (actualFormat == 32)
+        {
+            // Format 32 comes as longs, whatever the size of a long.
+            const auto* values = reinterpret_cast<const unsigned long*> (data);
+            result.assign (values, values + count);
+        }
+
+        XFree (data);
+    }
+
+    return result;
+}
+
+template <typename Condition>
+bool waitUntil (std::chrono::milliseconds timeout, Condition&& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+
+    for (;;)
+    {
+        if (condition())
+            return true;
+
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    }
+}
+} // namespace
+
+void XSession::DisplayDeleter::operator() (void* d) const
+{
+    XCloseDisplay (asDisplay (d));
+}
+
+XSession::XSession (const std::string& homeFolder, const std::string& logFolder)
+{
+    XSetErrorHandler (ignoreXErrors);
+
+    if (startServer (logFolder))
+        startWindowManager (homeFolder, logFolder);
+}
+
+XSession::~XSession()
+{
+    display.reset();
+    windowManager.kill();
+    server.kill();
+}
+
+bool XSession::startServer (const std::string& logFolder)
+{
+    // The server picks a free display number itself and tells it once it
+    // accepts connections, so parallel tests never race for a number.
+    int fds[2];
+
+    if (pipe (fds) != 0)
+    {
+        startError = "no pipe for the X server";
+        return false;
+    }
+
+    const auto started = server.start ({ "Xvfb", "-displayfd", std::to_string (fds[1]),
+                                         "-screen", "0", "1600x1000x24", "-nolisten", "tcp", "-noreset" },
+                                       SpawnedProcess::currentEnvironment(),
+                                       logFolder + "/Xvfb.log",
+                                       { fds[1] });
+    close (fds[1]);
+
+    std::string number;
+
+    if (started)
+    {
+        pollfd p { fds[0], POLLIN, 0 };
+        char c = 0;
+
+        while (poll (&p, 1, 10000) == 1 && read (fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+    }
+
+    close (fds[0]);
+
+    if (number.empty())
+    {
+        startError = "Xvfb did not start (see Xvfb.log)";
+        return false;
+    }
+
+    displayName = ":" + number;
+    display.reset (XOpenDisplay (displayName.c_str()));
+
+    if (display == nullptr)
+    {
+        startError = "cannot connect to " + displayName;
+        return false;
+    }
+
+    return true;
+}
+
+bool XSession::startWindowManager (const std::string& homeFolder, const std::string& logFolder)
+{
+    auto environment = SpawnedProcess::currentEnvironment();
+    environment["DISPLAY"] = displayName;
+    environment["HOME"] = homeFolder;
+
+    if (! windowManager.start ({ "openbox" }, environment, logFolder + "/openbox.log"))
+    {
+        startError = "openbox did not start";
+        return false;
+    }
+
+    if (! waitUntil (std::chrono::seconds (10), [this]
+                     { return hasWindowManager(); }))
+    {
+        startError = "openbox did not take over the screen (see openbox.log)";
+        return false;
+    }
+
+    return true;
+}
+
+bool XSession::hasWindowManager() const
+{
+    auto* d = asDisplay (getDisplay());
+    const auto check = getCardinals (d, DefaultRootWindow (d), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    return ! check.empty() && check.front() != 0;
+}
+
+int XSession::getScreenWidth() const
+{
+    return DisplayWidth (asDisplay (getDisplay()), 0);
+}
+
+int XSession::getScreenHeight() const
+{
+    return DisplayHeight (asDisplay (getDisplay()), 0);
+}
+
+std::vector<XSession::WindowId> XSession::getManagedWindows() const
+{
+    auto* d = asDisplay (getDisplay());
+    return getCardinals (d, DefaultRootWindow (d), "_NET_CLIENT_LIST", XA_WINDOW);
+}
+
+std::vector<XSession::WindowId> XSession::getWindowsOf (int pid) const
+{
+    auto* d = asDisplay (getDisplay());
+    std::vector<WindowId> result;
+
+    for (auto w : getManagedWindows())
+    {
+        const auto pids = getCardinals (d, w, "_NET_WM_PID", XA_CARDINAL);
+        XWindowAttributes attributes;
+
+        if (! pids.empty() && static_cast<int> (pids.front()) == pid && XGetWindowAttributes (d, w, &attributes) != 0 && attributes.map_state == IsViewable)
+            result.push_back (w);
+    }
+
+    return result;
+}
+
+std::optional<XSession::WindowId> XSession::waitForWindowOf (int pid, std::chrono::milliseconds timeout) const
+{
+    std::optional<WindowId> found;
+
+    waitUntil (timeout, [&]
+               {
+                   const auto windows = getWindowsOf (pid);
+
+                   // Framed: the window manager has put its decoration round it
+                   // and told the window, so sizes read from now on are final.
+                   if (! windows.empty()
+                       && ! getCardinals (asDisplay (getDisplay()), windows.front(), "_NET_FRAME_EXTENTS", XA_CARDINAL).empty())
+                       found = windows.front();
+
+                   return found.has_value(); });
+
+    return found;
+}
+
+std::string XSession::getTitle (WindowId window) const
+{
+    auto* d = asDisplay (getDisplay());
+    std::string result;
+
+    for (const auto* propertyName : { "_NET_WM_NAME", "WM_NAME" })
+    {
+        Atom actualType = None;
+        int actualFormat = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+
+        if (XGetWindowProperty (d, window, XInternAtom (d, propertyName, False), 0, 1024, False, AnyPropertyType,
+                                &actualType, &actualFormat, &count, &remaining, &data) == Success &&
+            data != nullptr)
+        {
+            if (actualFormat == 8)
+                result.assign (reinterpret_cast<const char*> (data), count);
+
+            XFree (data);
+        }
+
+        if (! result.empty())
+            break;
+    }
+
+    return result;
+}
+
+std::optional<XSession::Geometry> XSession::getGeometry (WindowId window) const
+{
+    auto* d = asDisplay (getDisplay());
+    XWindowAttributes attributes;
+
+    if (XGetWindowAttributes (d, window, &attributes) == 0)
+        return std::nullopt;
+
+    Geometry g;
+    g.width = attributes.width;
+    g.height = attributes.height;
+
+    ::Window child = 0;
+    XTranslateCoordinates (d, window, DefaultRootWindow (d), 0, 0, &g.x, &g.y, &child);
+
+    const auto extents = getCardinals (d, window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
+
+    if (extents.size() == 4)
+    {
+        g.frameLeft = static_cast<int> (extents[0]);
+        g.frameRight = static_cast<int> (extents[1]);
+        g.frameTop = static_cast<int> (extents[2]);
+        g.frameBottom = static_cast<int> (extents[3]);
+    }
+
+    return g;
+}
+
+std::optional<std::pair<int, int>> XSession::getMinimumSizeHint (WindowId window) const
+{
+    XSizeHints hints;
+    long supplied = 0;
+
+    if (XGetWMNormalHints (asDisplay (getDisplay()), window, &hints, &supplied) == 0 || (hints.flags & PMinSize) == 0)
+        return std::nullopt;
+
+    return std::make_pair (hints.min_width, hints.min_height);
+}
+
+std::optional<XSession::Geometry> XSession::waitForSize (WindowId window, int width, int height, std::chrono::milliseconds timeout) const
+{
+    std::optional<Geometry> last;
+
+    if (waitUntil (timeout, [&]
+                   {
+                       last = getGeometry (window);
+                       return last.has_value() && last->width == width && last->height == height; }))
+        return last;
+
+    return std::nullopt;
+}
+
+void XSession::requestSize (WindowId window, int width, int height) const
+{
+    // A configure request: the window manager intercepts it and applies the
+    // window's size limits before anything changes, as it does for a drag.
+    // (Openbox may drop a pager's _NET_MOVERESIZE_WINDOW for a window that
+    // it has only just framed.)
+    auto* d = asDisplay (getDisplay());
+    XResizeWindow (d, window, static_cast<unsigned int> (width), static_cast<unsigned int> (height));
+    XFlush (d);
+}
+
+void XSession::requestClose (WindowId window) const
+{
+    // The window manager's close button sends the window WM_DELETE_WINDOW
+    // through WM_PROTOCOLS; this sends the same message. (Openbox does not
+    // reliably act on a pager's _NET_CLOSE_WINDOW for a window it has only
+    // just framed.)
+    auto* d = asDisplay (getDisplay());
+
+    XEvent event;
+    std::memset (&event, 0, sizeof (event));
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom (d, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long> (XInternAtom (d, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+
+    XSendEvent (d, window, False, NoEventMask, &event);
+    XFlush (d);
+}
+
+void XSession::movePointerWithin (WindowId window)
+{
+    auto* d = asDisplay (getDisplay());
+    const auto offset = (pointerMoves++ % 2) * 8;
+    XWarpPointer (d, None, window, 0, 0, 0, 0, 40 + offset, 40 + offset);
+    XFlush (d);
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "SpawnedProcess.h"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+/** A private X server with a window manager on it, through which a test uses
+    the application's windows as a user would: it sees the windows that the
+    window manager shows, resizes them and asks them to close through the
+    window manager.
+
+    Every session has its own server, so tests can run side by side. The
+    window manager is needed for more than looks: without one, nobody creates
+    the atoms of the close request, and the application never hears it.
+*/
+class XSession
+{
+public:
+    using WindowId = unsigned long;
+
+    struct Geometry
+    {
+        int x = 0, y = 0, width = 0, height = 0;
+        int frameLeft = 0, frameRight = 0, frameTop = 0, frameBottom = 0;
+
+        int outerWidth() const noexcept { return width + frameLeft + frameRight; }
+        int outerHeight() const noexcept { return height + frameTop + frameBottom; }
+    };
+
+    /** Starts the server and the window manager; the window manager's files
+        go into the given home folder. */
+    explicit XSession (const std::string& homeFolder, const std::string& logFolder);
+    ~XSession();
+
+    XSession (const XSession&) = delete;
+    XSession& operator= (const XSession&) = delete;
+
+    /** Empty when the session could not be started; the text tells why. */
+    const std::string& getStartError() const noexcept { return startError; }
+
+    /** ":N". */
+    const std::string& getDisplayName() const noexcept { return displayName; }
+
+    int getScreenWidth() const;
+    int getScreenHeight() const;
+
+    /** The windows that the window manager shows, in the order of mapping. */
+    std::vector<WindowId> getManagedWindows() const;
+
+    /** The shown windows that belong to the process. */
+    std::vector<WindowId> getWindowsOf (int pid) const;
+
+    /** Waits until the process has a window that is shown and framed. */
+    std::optional<WindowId> waitForWindowOf (int pid, std::chrono::milliseconds timeout) const;
+
+    std::string getTitle (WindowId window) const;
+    std::optional<Geometry> getGeometry (WindowId window) const;
+
+    /** The smallest size that the window asks the window manager to allow. */
+    std::optional<std::pair<int, int>> getMinimumSizeHint (WindowId window) const;
+
+    /** The window's geometry once its client area has the size; nothing
+        when it does not get it before the timeout. */
+    std::optional<Geometry> waitForSize (WindowId window, int width, int height, std::chrono::milliseconds timeout) const;
+
+    /** Asks the window manager to resize the window's client area, as a
+        user dragging the frame would; the window manager applies the window's
+        size limits. */
+    void requestSize (WindowId window, int width, int height) const;
+
+    /** Sends the window the close request that the window manager's close
+        button sends. */
+    void requestClose (WindowId window) const;
+
+    /** Moves the pointer a little inside the window, as a hand on the mouse
+        does. See ApplicationEndToEnd for why a test needs this. */
+    void movePointerWithin (WindowId window);
+
+private:
+    struct DisplayDeleter
+    {
+        void operator() (void* display) const;
+    };
+
+    void* getDisplay() const noexcept { return display.get(); }
+    bool startServer (const std::string& logFolder);
+    bool startWindowManager (const std::string& homeFolder, const std::string& logFolder);
+    bool hasWindowManager() const;
+
+    SpawnedProcess server, windowManager;
+    std::unique_ptr<void, DisplayDeleter> display;
+    std::string displayName, startError;
+    int pointerMoves = 0;
+};
