@@ -11,6 +11,10 @@ namespace OpenGL
 
 bool canCreateOpenGLContext (const char* displayName)
 {
+    // This may be the process's first Xlib call, before JUCE makes Xlib
+    // thread-safe for its render thread; it must come first for that.
+    XInitThreads();
+
     auto* display = XOpenDisplay (displayName);
 
     if (display == nullptr)
