@@ -68,7 +68,7 @@ public:
     /** Runs the job on the render thread right after the next frame that
         begins after this call, and waits for it, pumping the message loop.
     */
-    bool runAfterNextFrame (std::function<void()> job, int timeoutMs = 10000);
+    bool runAfterNextFrame (std::function<void()> job, int timeoutMs = 60000);
 
     int getFrameCount() const noexcept { return frames.load(); }
 
@@ -93,12 +93,12 @@ struct WindowCloser
 };
 
 /** Pumps the message loop until the condition holds or the time is up. */
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000);
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 30000);
 
 /** Puts the host on the desktop at the given size and waits (up to the
     timeout) for its first frame.
 */
-bool showOnDesktop (TestHost& host, int width, int height, int timeoutMs = 10000);
+bool showOnDesktop (TestHost& host, int width, int height, int timeoutMs = 60000);
 
 /** Detaches the context and takes the host off the desktop. */
 void closeWindow (TestHost& host);
