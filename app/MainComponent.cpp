@@ -40,6 +40,8 @@ void MainComponent::paint (juce::Graphics& g)
 
 void MainComponent::resized()
 {
+    // No child component yet: the rigging panel, when it comes, takes the
+    // whole area.
 }
 
 juce::String MainComponent::getTypeName() const
@@ -67,9 +69,4 @@ void MainComponent::restoreAttributes (const juce::XmlElement& element)
         height = getHeight();
 
     setSize (width, height);
-}
-
-std::shared_ptr<ILineArrayController> MainComponent::getLineArrayController() const
-{
-    return lineArrayController;
 }

@@ -33,8 +33,6 @@ public:
         16-bit and a window is at least one pixel) keeps the current one. */
     void restoreAttributes (const juce::XmlElement& element) override;
 
-    std::shared_ptr<ILineArrayController> getLineArrayController() const;
-
     static constexpr int largestWindowDimension = 32767;
 
     static const juce::Identifier widthId;

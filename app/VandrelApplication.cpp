@@ -94,8 +94,10 @@ void VandrelApplication::systemRequestedQuit()
 
 juce::File VandrelApplication::getLogFilePath()
 {
-    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
-    return juce::File (documents.getFullPathName() + juce::File::getSeparatorString() + getApplicationName() + juce::File::getSeparatorString() + "Logs" + juce::File::getSeparatorString() + "diagnostics.txt");
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+        .getChildFile (getApplicationName())
+        .getChildFile ("Logs")
+        .getChildFile ("diagnostics.txt");
 }
 
 void VandrelApplication::releaseEverything()
