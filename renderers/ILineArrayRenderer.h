@@ -1,0 +1,28 @@
+#pragma once
+
+#include <IRenderer.h>
+#include <IShader.h>
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <memory>
+
+/** Draws the whole line array in one array view and finds what lies under a
+    point of it.
+*/
+class ILineArrayRenderer : public OpenGL::IRenderer<OpenGL::ILightingShader>
+{
+public:
+    /** The shader of the hoist, the centre-of-gravity mark and the force bars. */
+    virtual void setBasicShader (std::shared_ptr<OpenGL::IBasicShader> basicShader) = 0;
+
+    /** Draws every module's link forces from the next frame on; may be called
+        on any thread.
+    */
+    virtual void setDebugMode (bool shouldShowForces) = 0;
+
+    /** 0 the frame, 1 to N a module, -1 nothing; the point in the view's
+        inches, as drawn. Call it on the message thread.
+    */
+    virtual int hitTest (const juce::Point<float>& point) = 0;
+};

@@ -1,0 +1,349 @@
+// The real picture: the default array drawn with the shipped models in a
+// real context, read back as pixels.
+#include "ArrayScene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace RendererTesting;
+
+namespace
+{
+const juce::Colour crimson (0xffdc143c);
+const juce::Colour darkCyan (0xff008b8b);
+
+bool isBackground (juce::Colour c) { return c == ArrayScene::background; }
+
+bool isClose (juce::Colour c, juce::Colour wanted, int tolerance = 40)
+{
+    return std::abs (c.getRed() - wanted.getRed()) <= tolerance
+        && std::abs (c.getGreen() - wanted.getGreen()) <= tolerance
+        && std::abs (c.getBlue() - wanted.getBlue()) <= tolerance;
+}
+
+bool isFrontBar (juce::Colour c) { return c.getGreen() > 90 && c.getRed() < 60 && c.getBlue() < 60; }
+bool isRearBar (juce::Colour c) { return c.getRed() > 200 && c.getGreen() > 130 && c.getGreen() < 190 && c.getBlue() < 60; }
+
+/** Separate blobs of pixels of a kind, neighbours along the diagonals included. */
+int countBlobs (const OpenGLTesting::Pixels& pixels, const std::function<bool (juce::Colour)>& kind)
+{
+    std::vector<char> seen ((size_t) (pixels.width * pixels.height), 0);
+    auto blobs = 0;
+
+    for (int y = 0; y < pixels.height; ++y)
+    {
+        for (int x = 0; x < pixels.width; ++x)
+        {
+            if (seen[(size_t) (y * pixels.width + x)] || ! kind (pixels.at (x, y)))
+                continue;
+
+            ++blobs;
+            std::vector<juce::Point<int>> open { { x, y } };
+            seen[(size_t) (y * pixels.width + x)] = 1;
+
+            while (! open.empty())
+            {
+                const auto p = open.back();
+                open.pop_back();
+
+                for (int dy = -1; dy <= 1; ++dy)
+                {
+                    for (int dx = -1; dx <= 1; ++dx)
+                    {
+                        const auto nx = p.x + dx, ny = p.y + dy;
+
+                        if (nx < 0 || ny < 0 || nx >= pixels.width || ny >= pixels.height)
+                            continue;
+
+                        auto& flag = seen[(size_t) (ny * pixels.width + nx)];
+
+                        if (! flag && kind (pixels.at (nx, ny)))
+                        {
+                            flag = 1;
+                            open.push_back ({ nx, ny });
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    return blobs;
+}
+
+/** Runs of the colour along one row of pixels. */
+std::vector<float> runCentresAlongRow (const OpenGLTesting::Pixels& pixels, const WorldView& view, int row, juce::Colour colour)
+{
+    std::vector<float> centres;
+    int start = -1;
+
+    for (int x = 0; x <= pixels.width; ++x)
+    {
+        const auto inside = x < pixels.width && isClose (pixels.at (x, row), colour, 30);
+
+        if (inside && start < 0)
+            start = x;
+
+        if (! inside && start >= 0)
+        {
+            centres.push_back (view.toWorld ((start + x - 1) / 2, row).x);
+            start = -1;
+        }
+    }
+
+    return centres;
+}
+
+struct ModeCase
+{
+    int mode;
+    WorldView view;
+};
+
+const ModeCase modeCases[] = {
+    { 1, { -60.0f, -140.0f, 60.0f, 40.0f, 3.0f } },
+    { 2, { -60.0f, -140.0f, 60.0f, 40.0f, 3.0f } },
+    { 4, { -60.0f, -20.0f, 60.0f, 160.0f, 3.0f } },
+};
+
+/** Where a hoist stands in the view: on the pick point, and in front-back
+    mode also on pick point 0 of the turned frame.
+*/
+std::vector<float> expectedHoists (const ILineArrayController& c)
+{
+    if (c.getRiggingMode() == 4)
+        return {};
+
+    std::vector<float> hoists { 0.0f };
+
+    if (c.getRiggingMode() == 2)
+    {
+        const auto radians = c.getFrameAngle() * 0.017453292f;
+        hoists.push_back ((c.getPickPointPosition (0) - c.getPickPointPosition (-1)) * std::cos (radians));
+    }
+
+    return hoists;
+}
+
+glm::vec3 centreOfGravityInView (const ILineArrayController& c)
+{
+    glm::vec3 centre;
+    c.getCentreOfGravity (centre);
+    const auto pickPoint = c.getRiggingMode() == 4 ? 0.0f : c.getPickPointPosition (-1);
+    return Geometry::rotate (c.getFrameAngle(), centre - glm::vec3 (pickPoint, 0.0f, 0.0f));
+}
+} // namespace
+
+TEST (ArrayPicture, shows_modules_where_hitTest_finds_them_and_background_away_from_the_array)
+{
+    for (const auto& c : modeCases)
+    {
+        SCOPED_TRACE ("mode " + std::to_string (c.mode));
+        ArrayScene scene (c.view);
+        ASSERT_TRUE (scene.controller->setRiggingMode (c.mode));
+        ASSERT_TRUE (scene.show());
+        const auto pixels = scene.draw();
+        const auto n = scene.controller->getNumberOfModules();
+        const auto hoists = expectedHoists (*scene.controller);
+
+        std::vector<int> modulePixels ((size_t) n + 1, 0), moduleMisses ((size_t) n + 1, 0);
+        auto awayPixels = 0, awayMisses = 0;
+
+        for (int y = 0; y < pixels.height; y += 2)
+        {
+            for (int x = 0; x < pixels.width; x += 2)
+            {
+                const auto p = c.view.toWorld (x, y);
+                const auto item = scene.renderer.hitTest (p);
+
+                // An inch in from every edge of the item, so that the test
+                // does not hinge on how a model's edge is rasterised.
+                auto sameAround = true, nothingNear = true;
+
+                for (const auto& d : { juce::Point<float> (1.0f, 0.0f), { -1.0f, 0.0f }, { 0.0f, 1.0f }, { 0.0f, -1.0f } })
+                {
+                    sameAround = sameAround && scene.renderer.hitTest (p + d) == item;
+
+                    for (const auto distance : { 1.0f, 3.0f })
+                        nothingNear = nothingNear && scene.renderer.hitTest (p + d * distance) == -1;
+                }
+
+                const auto colour = pixels.at (x, y);
+
+                if (item >= 1 && sameAround)
+                {
+                    ++modulePixels[(size_t) item];
+                    moduleMisses[(size_t) item] += isBackground (colour) ? 1 : 0;
+                }
+
+                const auto nearHoist = std::any_of (hoists.begin(), hoists.end(), [&p] (float hx)
+                                                    { return std::abs (p.x - hx) < 2.0f && p.y > -3.0f; });
+
+                if (item == -1 && nothingNear && ! nearHoist)
+                {
+                    ++awayPixels;
+                    awayMisses += isBackground (colour) ? 0 : 1;
+                }
+            }
+        }
+
+        // The outline is a rectangle; the cabinet inside it is a trapezoid
+        // whose front leans back and whose bottom rises to the rear, and
+        // covers about 69 % of it. Where the next module does not fill the
+        // rest (below the last one), the background shows through.
+        for (int k = 1; k <= n; ++k)
+        {
+            EXPECT_GT (modulePixels[(size_t) k], 200) << "module " << k << " is in view";
+            EXPECT_LT (moduleMisses[(size_t) k], modulePixels[(size_t) k] * 35 / 100) << "module " << k;
+
+            if (k < n)
+            {
+                EXPECT_LT (moduleMisses[(size_t) k], modulePixels[(size_t) k] / 4) << "module " << k;
+            }
+        }
+
+        EXPECT_GT (awayPixels, pixels.width * pixels.height / 8);
+        EXPECT_EQ (awayMisses, 0);
+    }
+}
+
+TEST (ArrayPicture, has_a_crimson_hoist_on_each_lifting_point_and_none_on_the_ground)
+{
+    for (const auto& c : modeCases)
+    {
+        SCOPED_TRACE ("mode " + std::to_string (c.mode));
+        // Fine enough that the 0.4 inch hoist covers whole pixels.
+        auto view = c.view;
+        view.pixelsPerInch = 5.0f;
+
+        if (c.mode != 4)
+            view.bottom = -60.0f;
+
+        ArrayScene scene (view);
+        ASSERT_TRUE (scene.controller->setRiggingMode (c.mode));
+        ASSERT_TRUE (scene.show());
+        const auto pixels = scene.draw();
+        auto expected = expectedHoists (*scene.controller);
+        std::sort (expected.begin(), expected.end());
+
+        // Well above the frame, where nothing else is drawn.
+        const auto row = view.toPixel ({ 0.0f, 25.0f }).y;
+        const auto found = runCentresAlongRow (pixels, view, row, crimson);
+        ASSERT_EQ (found.size(), expected.size());
+
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_NEAR (found[i], expected[i], 0.5f);
+
+        const auto crimsonPixels = pixels.countInside ({ 0, 0, pixels.width, pixels.height }, [] (juce::Colour p) { return p == crimson; });
+
+        if (c.mode == 4)
+        {
+            EXPECT_EQ (crimsonPixels, 0);
+        }
+        else
+        {
+            EXPECT_GT (crimsonPixels, (int) expected.size() * 50);
+        }
+    }
+}
+
+TEST (ArrayPicture, marks_the_centre_of_gravity_with_a_dark_cyan_disc_and_white_quarters)
+{
+    for (const auto& c : modeCases)
+    {
+        SCOPED_TRACE ("mode " + std::to_string (c.mode));
+        ArrayScene scene (c.view);
+        ASSERT_TRUE (scene.controller->setRiggingMode (c.mode));
+        ASSERT_TRUE (scene.show());
+
+        // A close-up of the same size in pixels, centred on the mark.
+        const auto centre = centreOfGravityInView (*scene.controller);
+
+        if (c.mode == 1)
+        {
+            EXPECT_NEAR (centre.x, 0.0f, 0.01f) << "hung from one point, the array's centre of gravity lies below it";
+        }
+
+        const auto ppi = 40.0f;
+        const auto halfWidth = (float) c.view.getWidth() / ppi * 0.5f, halfHeight = (float) c.view.getHeight() / ppi * 0.5f;
+        const WorldView closeUp { centre.x - halfWidth, centre.y - halfHeight, centre.x + halfWidth, centre.y + halfHeight, ppi };
+        const auto pixels = scene.draw (closeUp);
+
+        const auto frameAngle = scene.controller->getFrameAngle();
+
+        const auto colourAt = [&] (float radius, float degreesFromFrameX)
+        {
+            const auto a = (degreesFromFrameX + frameAngle) * 0.017453292f;
+            const auto p = closeUp.toPixel ({ centre.x + radius * std::cos (a), centre.y + radius * std::sin (a) });
+            return pixels.at (p.x, p.y);
+        };
+
+        struct Probe
+        {
+            float radius, angle;
+            juce::Colour colour;
+        };
+
+        // The quarters span 90 to 180 and -90 to 0 degrees of the frame.
+        const Probe probes[] = {
+            { 0.9f, 135.0f, juce::Colours::white },
+            { 0.9f, -45.0f, juce::Colours::white },
+            { 0.9f, 45.0f, darkCyan },
+            { 0.9f, -135.0f, darkCyan },
+            { 1.465f, 135.0f, darkCyan },
+            { 1.465f, -45.0f, darkCyan },
+        };
+
+        for (const auto& probe : probes)
+        {
+            const auto colour = colourAt (probe.radius, probe.angle);
+            EXPECT_TRUE (isClose (colour, probe.colour, 12)) << "at radius " << probe.radius << ", " << probe.angle << " degrees: " << colour.toDisplayString (true);
+        }
+
+        for (const auto angle : { 0.0f, 90.0f, 180.0f, 270.0f })
+        {
+            const auto colour = colourAt (2.0f, angle + 45.0f);
+            EXPECT_FALSE (isClose (colour, darkCyan, 12) || isClose (colour, juce::Colours::white, 12)) << "outside the disc: " << colour.toDisplayString (true);
+        }
+    }
+}
+
+TEST (ArrayPicture, shows_a_green_and_an_orange_bar_per_module_in_developer_mode_only)
+{
+    for (const auto& c : modeCases)
+    {
+        SCOPED_TRACE ("mode " + std::to_string (c.mode));
+        auto view = c.view;
+        view.pixelsPerInch = 5.0f;
+        view.left = -45.0f;
+        view.right = 45.0f;
+
+        if (c.mode == 4)
+            view.top = 140.0f;
+        else
+            view.bottom = -125.0f;
+
+        ArrayScene scene (view);
+        ASSERT_TRUE (scene.controller->setRiggingMode (c.mode));
+
+        // Few enough modules that no bar reaches the next module's pin, so
+        // that every bar is a blob of its own.
+        ASSERT_TRUE (scene.controller->setNumberOfModules (4));
+        ASSERT_TRUE (scene.show());
+        const auto n = scene.controller->getNumberOfModules();
+
+        const auto before = scene.draw();
+        scene.renderer.setDebugMode (true);
+        const auto on = scene.draw();
+        scene.renderer.setDebugMode (false);
+        const auto off = scene.draw();
+
+        const auto whole = juce::Rectangle<int> (0, 0, on.width, on.height);
+        EXPECT_EQ (before.countInside (whole, isFrontBar) + before.countInside (whole, isRearBar), 0);
+        EXPECT_EQ (countBlobs (on, isFrontBar), n);
+        EXPECT_EQ (countBlobs (on, isRearBar), n);
+        EXPECT_TRUE (off.rgba == before.rgba) << "no bar from the next frame on";
+    }
+}

@@ -1,0 +1,247 @@
+// The whole array as the line array renderer hands it to its two shaders,
+// recorded without OpenGL, and hitTest as the inverse of that placement.
+#include "RecordingShaders.h"
+
+#include <LineArrayController.h>
+#include <LineArrayRenderer.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace RendererTesting;
+
+namespace
+{
+using Matrices = std::vector<glm::mat4>;
+
+const glm::mat4 modulePlacement = Rz (-10.0f) * T (0.5f, -6.638f, 0.0f) * Ry (90.0f) * S();
+const glm::mat4 rearLinkPlacement = Rz (10.0f) * T (0.5f, -36.425f, -0.14f) * Ry (-90.0f) * S();
+constexpr int modes[] = { 1, 2, 4 };
+
+float angleOf (const glm::mat4& m)
+{
+    return std::atan2 (m[0][1], m[0][0]) * 57.29578f;
+}
+
+float angleDifference (float a, float b)
+{
+    return std::remainder (a - b, 360.0f);
+}
+
+/** One frame as the two shaders saw it. The module frames are the matrices
+    that the module placement was put on.
+*/
+struct RecordedFrame
+{
+    Matrices basic, lighting, moduleFrames;
+    int rearLinks = 0;
+};
+
+struct Scene
+{
+    explicit Scene (int mode, const glm::mat4& viewMatrix = glm::mat4 (1.0f))
+        : controller (makeLineArrayController (makeLineArray()))
+        , renderer (controller)
+        , m0 (viewMatrix)
+    {
+        EXPECT_TRUE (controller->setRiggingMode (mode));
+    }
+
+    RecordedFrame draw()
+    {
+        auto basic = std::make_shared<RecordingBasicShader> (m0);
+        auto lighting = std::make_shared<RecordingLightingShader>();
+        renderer.setShader (lighting);
+        renderer.setBasicShader (basic);
+        renderer.newOpenGLContextCreated();
+
+        {
+            const juce::ScopedLock frameLock (controller->getLock());
+            renderer.renderOpenGL();
+        }
+
+        EXPECT_TRUE (nearlyEqual (basic->current, m0)) << "the view's matrix is put back";
+
+        RecordedFrame frame { basic->modelMatrices, lighting->modelMatrices, {}, 0 };
+
+        for (size_t j = 1; j < frame.lighting.size(); ++j)
+        {
+            if (nearlyEqual (frame.lighting[j], frame.lighting[j - 1] * modulePlacement))
+                frame.moduleFrames.push_back (frame.lighting[j - 1]);
+
+            if (nearlyEqual (frame.lighting[j], frame.lighting[j - 1] * rearLinkPlacement))
+                ++frame.rearLinks;
+        }
+
+        return frame;
+    }
+
+    glm::vec3 centreOf (int item) const
+    {
+        juce::Rectangle<float> bounds;
+        controller->getItemBounds (item, bounds);
+        return { bounds.getCentreX(), bounds.getCentreY(), 0.0f };
+    }
+
+    std::shared_ptr<ILineArrayController> controller;
+    LineArrayRenderer renderer;
+    glm::mat4 m0;
+};
+} // namespace
+
+TEST (LineArrayRenderer, draws_every_module_where_hitTest_finds_it_in_every_mode)
+{
+    for (const auto mode : modes)
+    {
+        SCOPED_TRACE ("mode " + std::to_string (mode));
+        Scene scene (mode);
+        const auto frame = scene.draw();
+        const auto n = scene.controller->getNumberOfModules();
+        ASSERT_GE (n, 3);
+        ASSERT_EQ ((int) frame.moduleFrames.size(), n);
+
+        // The frame's matrix is the first the lighting shader gets.
+        const auto onFrame = apply (frame.lighting[0], scene.centreOf (0));
+        EXPECT_EQ (scene.renderer.hitTest ({ onFrame.x, onFrame.y }), 0);
+
+        for (int k = 1; k <= n; ++k)
+        {
+            const auto onModule = apply (frame.moduleFrames[(size_t) k - 1], scene.centreOf (k));
+            EXPECT_EQ (scene.renderer.hitTest ({ onModule.x, onModule.y }), k) << "module " << k;
+
+            // Each module turned as the array says it hangs or stands.
+            const auto expectedAngle = scene.controller->getModuleAngle (k) - scene.controller->getModuleAngleOffset (k);
+            EXPECT_NEAR (angleDifference (angleOf (frame.moduleFrames[(size_t) k - 1]), expectedAngle), 0.0f, 1.0e-3f) << "module " << k;
+
+            // Hanging, clockwise by each splay; stacked, counter-clockwise.
+            if (k > 1)
+            {
+                const auto splay = (float) scene.controller->getSplayAngle (k);
+                EXPECT_NEAR (angleDifference (angleOf (frame.moduleFrames[(size_t) k - 1]), angleOf (frame.moduleFrames[(size_t) k - 2])),
+                             mode == 4 ? splay : -splay, 1.0e-3f)
+                    << "module " << k;
+            }
+        }
+
+        EXPECT_EQ (scene.renderer.hitTest ({ 150.0f, 150.0f }), -1);
+        EXPECT_EQ (scene.renderer.hitTest ({ -150.0f, -40.0f }), -1);
+        EXPECT_EQ (frame.rearLinks, mode == 4 ? n - 1 : n) << "a stack's top module has no rear link";
+    }
+}
+
+TEST (LineArrayRenderer, hangs_the_frame_from_the_pick_point_and_marks_the_centre_of_gravity)
+{
+    for (const auto mode : modes)
+    {
+        SCOPED_TRACE ("mode " + std::to_string (mode));
+        Scene scene (mode);
+        const auto frame = scene.draw();
+        const auto& c = *scene.controller;
+
+        glm::vec3 centreOfGravity;
+        c.getCentreOfGravity (centreOfGravity);
+
+        // Hoists, the frame, the mark, the view's matrix back: only the
+        // second hoist of front-back mode needs a matrix of its own.
+        ASSERT_EQ (frame.basic.size(), mode == 2 ? 4u : (mode == 4 ? 2u : 3u));
+        const auto& mark = frame.basic[frame.basic.size() - 2];
+        const auto& frameMatrix = frame.lighting[0];
+
+        EXPECT_NEAR (angleDifference (angleOf (frameMatrix), c.getFrameAngle()), 0.0f, 1.0e-3f);
+        EXPECT_TRUE (nearlyEqual (mark, frameMatrix * T (centreOfGravity)));
+
+        if (mode == 4)
+        {
+            EXPECT_TRUE (nearlyEqual (apply (frameMatrix, glm::vec3 (0.0f)), glm::vec3 (0.0f)));
+            continue;
+        }
+
+        // Hanging: the current pick point at the origin, under the hoist.
+        EXPECT_TRUE (nearlyEqual (apply (frameMatrix, { c.getPickPointPosition (-1), 0.0f, 0.0f }), glm::vec3 (0.0f)));
+        EXPECT_TRUE (nearlyEqual (frame.basic[mode == 2 ? 1 : 0], frameMatrix));
+
+        if (mode == 1)
+            EXPECT_NEAR (apply (mark, glm::vec3 (0.0f)).x, 0.0f, 0.01f) << "a single hoist carries the array above its centre of gravity";
+        else
+            EXPECT_TRUE (nearlyEqual (apply (frame.basic[0], glm::vec3 (0.0f)), apply (frameMatrix, { c.getPickPointPosition (0), 0.0f, 0.0f })))
+                << "the second hoist stands on pick point 0 of the turned frame";
+    }
+}
+
+TEST (LineArrayRenderer, turns_an_empty_hanging_frame_by_the_module_angle_offset)
+{
+    Scene scene (1);
+    ASSERT_TRUE (scene.controller->setNumberOfModules (0));
+    const auto frame = scene.draw();
+
+    EXPECT_TRUE (frame.moduleFrames.empty());
+    EXPECT_NEAR (angleOf (frame.lighting[0]), 10.0f, 1.0e-3f);
+}
+
+TEST (LineArrayRenderer, puts_the_view_matrix_back_whatever_it_was)
+{
+    for (const auto mode : modes)
+    {
+        Scene scene (mode, T (3.0f, 4.0f, 0.0f) * Rz (15.0f));
+        scene.renderer.setDebugMode (true);
+        scene.draw();
+    }
+}
+
+TEST (LineArrayRenderer, draws_a_bar_per_link_force_in_developer_mode_only)
+{
+    for (const auto mode : modes)
+    {
+        SCOPED_TRACE ("mode " + std::to_string (mode));
+        Scene scene (mode);
+        const auto& c = *scene.controller;
+        const auto n = c.getNumberOfModules();
+
+        scene.renderer.setDebugMode (true);
+        const auto frame = scene.draw();
+        ASSERT_EQ ((int) frame.moduleFrames.size(), n);
+
+        // After the mark, each bar: its placement, the shaft, the head (of
+        // no size) and its placement back; the view's matrix last.
+        auto cursor = (size_t) (mode == 2 ? 3 : (mode == 4 ? 1 : 2));
+        auto bars = 0;
+
+        for (const auto front : { true, false })
+        {
+            for (int k = 1; k <= n; ++k)
+            {
+                SCOPED_TRACE ((front ? "front, module " : "rear, module ") + std::to_string (k));
+                glm::vec3 frontForce, rearForce, stackOffset, rearPin;
+                c.getLinkForces (k, frontForce, rearForce);
+                c.getGroundStackOffset (k, stackOffset);
+                c.getRearLinkPin (k, rearPin, false);
+
+                const auto& moduleFrame = frame.moduleFrames[(size_t) k - 1];
+                const auto force = front ? frontForce : rearForce;
+                const auto pin = apply (moduleFrame, front ? stackOffset : stackOffset + rearPin);
+
+                if (glm::length (force) == 0.0f)
+                    continue;
+
+                ASSERT_LT (cursor + 3, frame.basic.size());
+                const auto& placement = frame.basic[cursor];
+                const auto& shaft = frame.basic[cursor + 1];
+                EXPECT_TRUE (nearlyEqual (frame.basic[cursor + 3], placement));
+                cursor += 4;
+                ++bars;
+
+                EXPECT_TRUE (nearlyEqual (apply (placement, glm::vec3 (0.0f)), pin));
+                EXPECT_NEAR (angleOf (placement), 0.0f, 1.0e-3f) << "in the view's orientation";
+                EXPECT_TRUE (nearlyEqual (apply (shaft, { 0.0f, -1.0f, 0.0f }), pin - 0.02f * force, 2.0e-3f)) << "against the force, 0.02 inch per pound";
+                EXPECT_NEAR (glm::length (glm::vec3 (shaft[0])), 0.5f, 1.0e-4f);
+            }
+        }
+
+        EXPECT_EQ (cursor, frame.basic.size() - 1);
+        EXPECT_GT (bars, n) << "most links carry a load";
+
+        scene.renderer.setDebugMode (false);
+        EXPECT_EQ (scene.draw().basic.size(), mode == 2 ? 4u : (mode == 4 ? 2u : 3u));
+    }
+}
