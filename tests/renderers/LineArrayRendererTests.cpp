@@ -169,14 +169,16 @@ TEST (LineArrayRenderer, hangs_the_frame_from_the_pick_point_and_marks_the_centr
     }
 }
 
-TEST (LineArrayRenderer, turns_an_empty_hanging_frame_by_the_module_angle_offset)
+TEST (LineArrayRenderer, turns_an_empty_hanging_frame_by_the_module_angle_offset_and_draws_no_bar)
 {
     Scene scene (1);
     ASSERT_TRUE (scene.controller->setNumberOfModules (0));
+    scene.renderer.setDebugMode (true);
     const auto frame = scene.draw();
 
     EXPECT_TRUE (frame.moduleFrames.empty());
     EXPECT_NEAR (angleOf (frame.lighting[0]), 10.0f, 1.0e-3f);
+    EXPECT_EQ (frame.basic.size(), 3u) << "the frame, the mark and the view's matrix back: no bar";
 }
 
 TEST (LineArrayRenderer, puts_the_view_matrix_back_whatever_it_was)
