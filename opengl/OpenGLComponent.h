@@ -68,15 +68,20 @@ protected:
     */
     juce::CriticalSection lock;
 
-private:
-    juce::OpenGLContext* context = nullptr;
+    /** The size stored by resized(), and the projection handed to the lighting
+        shader on every frame; a subclass with a camera of its own replaces the
+        projection under the lock.
+    */
     int width = 0;
     int height = 0;
+    glm::mat4 projection { 1.0f };
+
+private:
+    juce::OpenGLContext* context = nullptr;
     float zoom = 2.0f;
     bool continuousRepaint = false;
     juce::uint32 elapsedMs = 0;
     juce::uint32 lastMs = 0;
-    glm::mat4 projection { 1.0f };
     juce::Point<int> viewportOrigin;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OpenGLComponent)

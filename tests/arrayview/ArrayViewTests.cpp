@@ -1,0 +1,495 @@
+#include "ArrayViewTestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace ArrayViewTesting;
+
+namespace
+{
+void expectArea (const LineArrayComponent& view, float left, float right, float top, float bottom)
+{
+    const auto area = view.getVisibleArea();
+    EXPECT_FLOAT_EQ (area.left, left);
+    EXPECT_FLOAT_EQ (area.right, right);
+    EXPECT_FLOAT_EQ (area.top, top);
+    EXPECT_FLOAT_EQ (area.bottom, bottom);
+}
+
+std::vector<float> steps (float from, float to, float step)
+{
+    std::vector<float> values;
+
+    for (auto v = from; step > 0 ? v <= to : v >= to; v += step)
+        values.push_back (v);
+
+    return values;
+}
+
+const juce::ModifierKeys leftButton { juce::ModifierKeys::leftButtonModifier };
+const juce::ModifierKeys rightButton { juce::ModifierKeys::rightButtonModifier };
+const juce::ModifierKeys developerClick { juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier | juce::ModifierKeys::ctrlModifier };
+
+void rightDrag (LineArrayComponent& view, juce::Point<float> from, juce::Point<float> to)
+{
+    view.mouseDown (mouseEvent (view, from, rightButton));
+    view.mouseDrag (mouseEvent (view, to, rightButton, from));
+}
+} // namespace
+
+//==============================================================================
+TEST (ArrayViewProjection, initial_grid_view_of_600_by_400_shows_its_grid_and_labels)
+{
+    auto f = ViewFixture::gridView();
+    const auto& view = *f.view;
+
+    EXPECT_FLOAT_EQ (view.getPixelsPerInch(), 2.0f);
+    EXPECT_EQ (view.getUserOffset(), juce::Point<int>());
+    expectArea (view, -200.0f, 100.0f, 15.0f, -185.0f);
+
+    const auto major = segmentsOf (view.getMajorGridPath());
+    ASSERT_EQ (major.size(), 7u);
+    EXPECT_THAT ((std::vector<float> { major[0].x1, major[0].y1, major[0].x2, major[0].y2 }),
+                 testing::ElementsAre (0.0f, 15.0f, 0.0f, -185.0f));
+
+    const auto majorYs = steps (50.0f, -200.0f, -50.0f);
+    for (size_t i = 0; i < majorYs.size(); ++i)
+    {
+        const auto& s = major[i + 1];
+        EXPECT_EQ (s.x1, -200.0f);
+        EXPECT_EQ (s.x2, 100.0f);
+        EXPECT_EQ (s.y1, majorYs[i]);
+        EXPECT_EQ (s.y2, majorYs[i]);
+    }
+
+    const auto minor = segmentsOf (view.getMinorGridPath());
+    const auto verticalXs = steps (-200.0f, 100.0f, 10.0f);
+    const auto horizontalYs = steps (10.0f, -180.0f, -10.0f);
+    ASSERT_EQ (verticalXs.size(), 31u);
+    ASSERT_EQ (horizontalYs.size(), 20u);
+    ASSERT_EQ (minor.size(), verticalXs.size() + horizontalYs.size());
+
+    for (size_t i = 0; i < verticalXs.size(); ++i)
+    {
+        EXPECT_EQ (minor[i].x1, verticalXs[i]);
+        EXPECT_EQ (minor[i].x2, verticalXs[i]);
+        EXPECT_EQ (minor[i].y1, 15.0f);
+        EXPECT_EQ (minor[i].y2, -185.0f);
+    }
+
+    for (size_t i = 0; i < horizontalYs.size(); ++i)
+    {
+        const auto& s = minor[verticalXs.size() + i];
+        EXPECT_EQ (s.y1, horizontalYs[i]);
+        EXPECT_EQ (s.y2, horizontalYs[i]);
+        EXPECT_EQ (s.x1, -200.0f);
+        EXPECT_EQ (s.x2, 100.0f);
+    }
+
+    EXPECT_THAT (toStrings (view.getGridLabelTexts()),
+                 testing::ElementsAre ("50", "0", "-50", "-100", "-150", "-200",
+                                       "-270", "-220", "-170", "-120", "-70", "-20", "30", "80", "130"));
+
+    // Placement: the y labels left of the axis just above their line, the x
+    // labels centred below y = 0; every one at resolution factor 1.
+    const auto labels = view.getGridLabels();
+    ASSERT_EQ (labels.size(), 15);
+    EXPECT_EQ (view.getLabelScale(), 1.0f);
+
+    const auto expectCorners = [] (const OpenGL::Label& label, float x1, float y1, float x2, float y2)
+    {
+        const auto v = label.getVertices();
+        ASSERT_EQ (v.size(), 4);
+        EXPECT_EQ (v[0].x, x1);
+        EXPECT_EQ (v[0].y, y1);
+        EXPECT_EQ (v[3].x, x2);
+        EXPECT_EQ (v[3].y, y2);
+    };
+
+    expectCorners (*labels[2], -17.0f, -43.0f, -2.0f, -50.0f);
+    expectCorners (*labels[6], -275.0f, 0.0f, -265.0f, -7.0f);
+
+    for (auto* label : labels)
+    {
+        EXPECT_EQ (label->getImage().getWidth(), 64);
+        EXPECT_EQ (label->getImage().getHeight(), 32);
+    }
+}
+
+TEST (ArrayViewProjection, is_the_orthographic_projection_of_the_visible_area)
+{
+    auto f = ViewFixture::gridView();
+    const auto expected = glm::ortho (-200.0f, 100.0f, -185.0f, 15.0f, -100.0f, 100.0f);
+    EXPECT_EQ (f.view->getProjection(), expected);
+}
+
+TEST (ArrayViewProjection, close_up_in_ground_stack_is_moved_up_to_the_ground)
+{
+    auto f = ViewFixture::closeUp (300, 500, 4);
+
+    expectArea (*f.view, -10.0f, 20.0f, 50.0f, 0.0f);
+    EXPECT_EQ (f.view->getUserOffset(), juce::Point<int> (0, 450));
+    EXPECT_EQ (f.view->getDragStartOffset(), juce::Point<int> (0, 450));
+}
+
+TEST (ArrayViewProjection, hanging_view_top_never_exceeds_20_inches)
+{
+    auto f = ViewFixture::gridView();
+    juce::XmlElement element ("LineArrayComponent");
+    element.setAttribute ("userOffset", "0, 100");
+    f.view->restoreAttributes (element);
+
+    EXPECT_FLOAT_EQ (f.view->getVisibleArea().top, 20.0f);
+    EXPECT_EQ (f.view->getUserOffset(), juce::Point<int> (0, 10));
+}
+
+TEST (ArrayViewProjection, drag_past_a_limit_continues_from_the_limit)
+{
+    auto f = ViewFixture::gridView();
+    rightDrag (*f.view, { 100.0f, 100.0f }, { 100.0f, 200.0f });
+
+    EXPECT_EQ (f.view->getUserOffset(), juce::Point<int> (0, 10));
+    EXPECT_EQ (f.view->getDragStartOffset(), juce::Point<int> (0, -90));
+
+    // Back up by 30 pixels: the world follows at once instead of first
+    // travelling the 90 pixels it was held back.
+    f.view->mouseDrag (mouseEvent (*f.view, { 100.0f, 170.0f }, rightButton, juce::Point<float> (100.0f, 100.0f)));
+    EXPECT_EQ (f.view->getUserOffset(), juce::Point<int> (0, -20));
+}
+
+TEST (ArrayViewProjection, resize_after_the_first_keeps_the_visible_height)
+{
+    auto f = ViewFixture::gridView (600, 400);
+    f.view->setSize (600, 800);
+
+    EXPECT_FLOAT_EQ (f.view->getPixelsPerInch(), 4.0f);
+    const auto area = f.view->getVisibleArea();
+    EXPECT_FLOAT_EQ (area.top, 15.0f);
+    EXPECT_FLOAT_EQ (area.bottom, -185.0f);
+    EXPECT_FLOAT_EQ (area.left, -100.0f);
+}
+
+TEST (ArrayViewProjection, resize_of_a_view_first_projected_without_height_does_not_divide_by_zero)
+{
+    auto f = ViewFixture::gridView (600, 0);
+    f.view->updateRiggingMode();
+    ASSERT_EQ (f.view->getVisibleArea().top, f.view->getVisibleArea().bottom);
+
+    f.view->setSize (600, 400);
+
+    EXPECT_FLOAT_EQ (f.view->getPixelsPerInch(), 2.0f);
+    expectArea (*f.view, -200.0f, 100.0f, 15.0f, -185.0f);
+}
+
+TEST (ArrayViewProjection, resize_to_no_width_or_height_changes_nothing)
+{
+    auto f = ViewFixture::gridView();
+    f.view->setSize (0, 400);
+    expectArea (*f.view, -200.0f, 100.0f, 15.0f, -185.0f);
+}
+
+TEST (ArrayViewProjection, labels_are_pooled_and_reused_by_a_rebuild)
+{
+    auto f = ViewFixture::gridView();
+    const auto before = f.view->getGridLabels();
+
+    f.view->updateRiggingMode();
+
+    EXPECT_EQ (f.view->getGridLabels(), before);
+    EXPECT_EQ (f.view->getNumberOfPooledLabels(), 0);
+
+    // A smaller grid returns the labels it does not need to the pool.
+    f.view->setSize (300, 400);
+    EXPECT_EQ (f.view->getGridLabels().size() + f.view->getNumberOfPooledLabels(), before.size());
+}
+
+//==============================================================================
+TEST (ArrayViewModes, each_mode_keeps_its_zoom_and_pan)
+{
+    auto f = ViewFixture::gridView();
+    auto& view = *f.view;
+
+    view.mouseWheelMove (mouseEvent (view, { 300.0f, 200.0f }, {}), wheel (0.2f));
+    const auto zoomOfMode1 = view.getPixelsPerInch();
+    const auto panOfMode1 = view.getUserOffset();
+
+    f.switchMode (2);
+    EXPECT_EQ (view.getCurrentRiggingMode(), 2);
+    EXPECT_FLOAT_EQ (view.getPixelsPerInch(), 2.0f);
+    EXPECT_EQ (view.getUserOffset(), juce::Point<int>());
+    EXPECT_FLOAT_EQ (view.getViewState (1).pixelsPerInch, zoomOfMode1);
+    EXPECT_EQ (view.getViewState (1).userOffset, panOfMode1);
+
+    f.switchMode (1);
+    EXPECT_FLOAT_EQ (view.getPixelsPerInch(), zoomOfMode1);
+    EXPECT_EQ (view.getUserOffset(), panOfMode1);
+}
+
+TEST (ArrayViewModes, unknown_mode_uses_the_view_state_of_single_pick_point)
+{
+    auto f = ViewFixture::gridView();
+    auto& view = *f.view;
+
+    view.mouseWheelMove (mouseEvent (view, { 300.0f, 200.0f }, {}), wheel (0.2f));
+    const auto zoomOfMode1 = view.getPixelsPerInch();
+
+    f.switchMode (2);
+    f.switchMode (3);
+
+    EXPECT_EQ (view.getCurrentRiggingMode(), 1);
+    EXPECT_FLOAT_EQ (view.getPixelsPerInch(), zoomOfMode1);
+
+    for (auto mode : { 1, 2, 4 })
+        EXPECT_GT (view.getViewState (mode).pixelsPerInch, 0.0f);
+
+    EXPECT_EQ (view.getViewState (3).pixelsPerInch, 0.0f);
+}
+
+TEST (ArrayViewModes, unchanged_mode_still_recomputes_the_view)
+{
+    auto f = ViewFixture::gridView();
+
+    // A layout without height stores the new size without projecting; the
+    // next mode update recomputes from it all the same.
+    f.view->setSize (300, 0);
+    f.view->updateRiggingMode();
+
+    EXPECT_FLOAT_EQ (f.view->getVisibleArea().left, -100.0f);
+    EXPECT_FLOAT_EQ (f.view->getVisibleArea().right, 50.0f);
+    EXPECT_EQ (segmentsOf (f.view->getMinorGridPath()).front().x1, -100.0f);
+}
+
+//==============================================================================
+TEST (ArrayViewWheel, steps_the_zoom_by_a_tenth)
+{
+    struct Case
+    {
+        float deltaY;
+        bool reversed;
+        float startZoom;
+        float expectedZoom;
+    };
+
+    const Case cases[] = {
+        { 0.2f, false, 2.0f, 2.0f * 1.1f },
+        { -0.2f, false, 2.0f, 2.0f * 0.9f },
+        { 0.2f, true, 2.0f, 2.0f * 0.9f },
+        { -0.2f, true, 2.0f, 2.0f * 1.1f },
+        { -0.2f, false, 0.105f, 0.105f }, // 0.0945 would be too small: ignored
+        { 0.0f, false, 2.0f, 2.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "deltaY " << c.deltaY << (c.reversed ? " reversed" : "") << " from " << c.startZoom);
+
+        auto f = ViewFixture::gridView();
+        juce::XmlElement element ("LineArrayComponent");
+        element.setAttribute ("pixelsPerInch", c.startZoom);
+        f.view->restoreAttributes (element);
+
+        const auto offsetBefore = f.view->getUserOffset();
+        f.view->mouseWheelMove (mouseEvent (*f.view, { 123.0f, 45.0f }, {}), wheel (c.deltaY, c.reversed));
+
+        EXPECT_FLOAT_EQ (f.view->getPixelsPerInch(), c.expectedZoom);
+
+        if (c.expectedZoom == c.startZoom)
+        {
+            EXPECT_EQ (f.view->getUserOffset(), offsetBefore);
+        }
+    }
+}
+
+TEST (ArrayViewWheel, keeps_the_world_point_under_the_mouse_to_the_pixel)
+{
+    struct Case
+    {
+        bool grid;
+        int riggingMode;
+        juce::Point<int> mouse;
+        float deltaY;
+    };
+
+    const Case cases[] = {
+        { true, 1, { 300, 300 }, 0.2f },
+        { true, 1, { 17, 10 }, -0.2f },
+        { true, 2, { 599, 250 }, 0.6f },
+        { false, 1, { 150, 400 }, 0.2f },
+        { false, 4, { 10, 20 }, 0.2f },
+        { false, 4, { 290, 100 }, 1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "mode " << c.riggingMode << " mouse " << c.mouse.toString() << " deltaY " << c.deltaY);
+
+        ViewFixture f (c.grid, c.grid ? 0 : 1, c.grid ? 600 : 300, c.grid ? 400 : 500, c.riggingMode);
+        auto& view = *f.view;
+
+        // Several steps, as a wheel turns.
+        for (int step = 0; step < 5; ++step)
+        {
+            const auto before = view.screenToWorld (c.mouse);
+            view.mouseWheelMove (mouseEvent (view, c.mouse.toFloat(), {}), wheel (c.deltaY));
+
+            // The pan moves in whole pixels, so the point lands within half a
+            // pixel of where it was (a tie, which a zoom step of 1.5 can make,
+            // only by float rounding more): on the same pixel.
+            constexpr auto halfPixel = 0.5f + 1.0e-3f;
+            const auto area = view.getVisibleArea();
+            const auto zoom = view.getPixelsPerInch();
+            EXPECT_NEAR ((before.x - area.left) * zoom, (float) c.mouse.x, halfPixel) << "step " << step;
+            EXPECT_NEAR ((area.top - before.y) * zoom, (float) c.mouse.y, halfPixel) << "step " << step;
+        }
+    }
+}
+
+TEST (ArrayViewWheel, zoom_that_would_overflow_is_ignored)
+{
+    auto f = ViewFixture::gridView();
+    juce::XmlElement element ("LineArrayComponent");
+    element.setAttribute ("pixelsPerInch", 3.0e38);
+    f.view->restoreAttributes (element);
+    ASSERT_FLOAT_EQ (f.view->getPixelsPerInch(), 3.0e38f);
+
+    f.view->mouseWheelMove (mouseEvent (*f.view, { 10.0f, 10.0f }, {}), wheel (2.0f));
+    EXPECT_FLOAT_EQ (f.view->getPixelsPerInch(), 3.0e38f);
+}
+
+//==============================================================================
+TEST (ArrayViewPan, right_button_drag_moves_the_world_with_the_mouse)
+{
+    auto f = ViewFixture::gridView();
+    juce::XmlElement element ("LineArrayComponent");
+    element.setAttribute ("userOffset", "5, 5");
+    f.view->restoreAttributes (element);
+
+    rightDrag (*f.view, { 200.0f, 200.0f }, { 230.0f, 180.0f });
+
+    EXPECT_EQ (f.view->getUserOffset(), juce::Point<int> (-25, -15));
+    EXPECT_FLOAT_EQ (f.view->getVisibleArea().left, -25.0f / 2.0f - 200.0f);
+}
+
+TEST (ArrayViewPan, left_button_drag_pans_nothing)
+{
+    auto f = ViewFixture::gridView();
+    f.view->mouseDown (mouseEvent (*f.view, { 200.0f, 200.0f }, leftButton));
+    f.view->mouseDrag (mouseEvent (*f.view, { 260.0f, 120.0f }, leftButton, juce::Point<float> (200.0f, 200.0f)));
+
+    EXPECT_EQ (f.view->getUserOffset(), juce::Point<int>());
+    expectArea (*f.view, -200.0f, 100.0f, 15.0f, -185.0f);
+}
+
+TEST (ArrayViewPan, pan_from_the_largest_offsets_saturates_instead_of_overflowing)
+{
+    auto f = ViewFixture::gridView();
+    juce::XmlElement element ("LineArrayComponent");
+    element.setAttribute ("userOffset", "2147483647, -2147483648");
+    f.view->restoreAttributes (element);
+
+    rightDrag (*f.view, { 200.0f, 200.0f }, { 100.0f, 250.0f });
+    f.view->mouseWheelMove (mouseEvent (*f.view, { 10.0f, 10.0f }, {}), wheel (0.2f));
+
+    EXPECT_EQ (f.view->getUserOffset().x, std::numeric_limits<int>::max());
+    EXPECT_TRUE (f.view->getGridLabelTexts().isEmpty());
+}
+
+//==============================================================================
+TEST (ArrayViewDeveloperMode, only_a_shift_ctrl_left_double_click_toggles_it)
+{
+    struct Case
+    {
+        const char* what;
+        juce::ModifierKeys mods;
+        bool toggles;
+    };
+
+    using MK = juce::ModifierKeys;
+    const Case cases[] = {
+        { "shift ctrl left", developerClick, true },
+        { "shift left", MK (MK::shiftModifier | MK::leftButtonModifier), false },
+        { "ctrl left", MK (MK::ctrlModifier | MK::leftButtonModifier), false },
+        { "shift ctrl right", MK (MK::shiftModifier | MK::ctrlModifier | MK::rightButtonModifier), false },
+        { "left", leftButton, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto f = ViewFixture::gridView();
+        f.view->mouseDoubleClick (mouseEvent (*f.view, { 50.0f, 50.0f }, c.mods, {}, 2));
+        EXPECT_EQ (f.view->isDeveloperMode(), c.toggles);
+    }
+
+    auto f = ViewFixture::gridView();
+    f.view->mouseDoubleClick (mouseEvent (*f.view, { 50.0f, 50.0f }, developerClick, {}, 2));
+    f.view->mouseDoubleClick (mouseEvent (*f.view, { 50.0f, 50.0f }, developerClick, {}, 2));
+    EXPECT_FALSE (f.view->isDeveloperMode());
+}
+
+TEST (ArrayViewBubble, text_shows_weight_and_reversed_rounded_forces)
+{
+    struct Case
+    {
+        int module;
+        float weight;
+        glm::vec3 front, rear;
+        const char* expected;
+    };
+
+    const Case cases[] = {
+        { 3, 1233.2f, { 0.0f, 0.0f, 0.0f }, { -12.3f, 457.996f, 0.0f }, "Module 3 1234 lbs\nFront [0, 0]=0\nRear [13, -458]=459" },
+        { 1, 100.0f, { 5.005f, -2.5f, 0.0f }, { 0.004f, -0.004f, 0.0f }, "Module 1 100 lbs\nFront [-5, 3]=6\nRear [0, 0]=0" },
+        { 12, 88.01f, { -300.0f, 400.0f, 0.0f }, { 1.0f, 1.0f, 1.0f }, "Module 12 89 lbs\nFront [300, -400]=500\nRear [-1, -1]=2" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (LineArrayComponent::makeBubbleText (c.module, c.weight, c.front, c.rear), juce::String (c.expected));
+}
+
+TEST (ArrayViewBubble, click_on_a_module_in_developer_mode_shows_its_loads)
+{
+    auto f = ViewFixture::gridView();
+    auto& view = *f.view;
+    const auto onModule3 = findPixelOnItem (view, *f.controller, 3);
+    ASSERT_TRUE (onModule3.has_value());
+
+    view.mouseDown (mouseEvent (view, onModule3->toFloat(), leftButton));
+    EXPECT_EQ (view.getBubble(), nullptr) << "no bubble outside developer mode";
+
+    view.mouseDoubleClick (mouseEvent (view, { 5.0f, 5.0f }, developerClick, {}, 2));
+    view.mouseDown (mouseEvent (view, onModule3->toFloat(), leftButton));
+
+    ASSERT_NE (view.getBubble(), nullptr);
+    EXPECT_EQ (view.getBubble()->getParentComponent(), &view);
+    EXPECT_EQ (view.getBubble()->findColour (juce::BubbleComponent::backgroundColourId), juce::Colours::lightslategrey);
+
+    glm::vec3 front, rear;
+    f.controller->getLinkForces (3, front, rear);
+    EXPECT_EQ (view.getBubbleText(), LineArrayComponent::makeBubbleText (3, f.controller->getCumulativeWeight (3), front, rear));
+    EXPECT_TRUE (view.getBubbleText().startsWith ("Module 3 "));
+    EXPECT_EQ (juce::StringArray::fromLines (view.getBubbleText()).size(), 3);
+}
+
+TEST (ArrayViewBubble, click_on_the_frame_or_on_nothing_shows_none)
+{
+    struct Case
+    {
+        const char* what;
+        int item;
+    };
+
+    for (const auto& c : { Case { "frame", 0 }, Case { "nothing", -1 } })
+    {
+        SCOPED_TRACE (c.what);
+        auto f = ViewFixture::gridView();
+        const auto pixel = findPixelOnItem (*f.view, *f.controller, c.item);
+        ASSERT_TRUE (pixel.has_value());
+
+        f.view->mouseDoubleClick (mouseEvent (*f.view, { 5.0f, 5.0f }, developerClick, {}, 2));
+        f.view->mouseDown (mouseEvent (*f.view, pixel->toFloat(), leftButton));
+        EXPECT_EQ (f.view->getBubble(), nullptr);
+    }
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "ArrayViewTestSupport.h"
+#include "OpenGLTestWindow.h"
+
+#include <gtest/gtest.h>
+
+namespace ArrayViewTesting
+{
+constexpr int width = 600;
+constexpr int height = 400;
+
+/** The grid view filling a real window, its frames holding the array's lock. */
+struct GridWindow
+{
+    GridWindow()
+    {
+        host.setFrameLock (&fixture.controller->getLock());
+        host.addAndMakeVisible (*fixture.view);
+        host.addOpenGLComponent (fixture.view.get());
+        host.onLayout = [this]
+        { fixture.view->setBounds (0, 0, width, height); };
+    }
+
+    OpenGLTesting::Pixels draw()
+    {
+        OpenGLTesting::Pixels pixels;
+        EXPECT_TRUE (host.runAfterNextFrame ([&pixels]
+                                             { pixels = OpenGLTesting::readPixels (width, height); }));
+        return pixels;
+    }
+
+    /** A press and release through the window's own mouse dispatch, with the
+        keyboard modifiers held as the X server would report them.
+    */
+    void click (juce::Point<int> position, juce::ModifierKeys keys)
+    {
+        auto* peer = host.getPeer();
+        ASSERT_NE (peer, nullptr);
+
+        const auto previous = juce::ModifierKeys::currentModifiers;
+        juce::ModifierKeys::currentModifiers = keys;
+
+        const auto send = [&] (juce::ModifierKeys mods)
+        {
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position.toFloat(), mods,
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                    juce::Time::currentTimeMillis());
+        };
+
+        send (keys.withFlags (juce::ModifierKeys::leftButtonModifier));
+        send (keys);
+        juce::ModifierKeys::currentModifiers = previous;
+    }
+
+    void doubleClick (juce::Point<int> position, juce::ModifierKeys keys)
+    {
+        click (position, keys);
+        click (position, keys);
+        OpenGLTesting::pumpUntil ([]
+                                  { return false; },
+                                  50);
+    }
+
+    ViewFixture fixture = ViewFixture::gridView (width, height);
+    OpenGLTesting::TestHost host;
+    OpenGLTesting::WindowCloser closer { host };
+};
+} // namespace ArrayViewTesting

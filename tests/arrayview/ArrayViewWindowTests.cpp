@@ -1,0 +1,106 @@
+#include "ArrayViewWindow.h"
+
+#include <gtest/gtest.h>
+
+using namespace ArrayViewTesting;
+using namespace OpenGLTesting;
+
+namespace
+{
+bool isColour (juce::Colour c, juce::uint32 argb, int tolerance = 8)
+{
+    const juce::Colour wanted (argb);
+    return std::abs (c.getRed() - wanted.getRed()) <= tolerance && std::abs (c.getGreen() - wanted.getGreen()) <= tolerance && std::abs (c.getBlue() - wanted.getBlue()) <= tolerance;
+}
+
+bool isBlack (juce::Colour c)
+{
+    return isColour (c, 0xff000000, 40);
+}
+bool isLightBlue (juce::Colour c)
+{
+    return isColour (c, 0xffadd8e6);
+}
+bool isBackground (juce::Colour c)
+{
+    return isColour (c, 0xffffebcd);
+}
+bool isFrontForce (juce::Colour c)
+{
+    return isColour (c, 0xff008000, 24);
+}
+bool isRearForce (juce::Colour c)
+{
+    return isColour (c, 0xffffa500, 24);
+}
+bool isDark (juce::Colour c)
+{
+    return c.getBrightness() < 0.4f;
+}
+
+/** A rectangle of screen pixels (y downwards) as rows of the framebuffer. */
+juce::Rectangle<int> framebufferArea (juce::Rectangle<int> screen)
+{
+    return { screen.getX(), height - screen.getBottom(), screen.getWidth(), screen.getHeight() };
+}
+
+const juce::ModifierKeys shiftCtrl { juce::ModifierKeys::shiftModifier | juce::ModifierKeys::ctrlModifier };
+} // namespace
+
+TEST (ArrayViewWindow, grid_shows_black_and_light_blue_lines_and_labels_on_blanched_almond)
+{
+    GridWindow window;
+    ASSERT_TRUE (showOnDesktop (window.host, width, height));
+    const auto pixels = window.draw();
+
+    // World x -195 to -125 is clear of the array: the grid alone.
+    const auto clear = framebufferArea ({ 10, 0, 140, height });
+
+    // The major line at y = -100 is screen row 230, the minor vertical at
+    // x = -190 screen column 20.
+    EXPECT_GT (pixels.countInside (framebufferArea ({ 10, 228, 140, 5 }), isBlack), 100);
+    EXPECT_GT (pixels.countInside (framebufferArea ({ 18, 240, 5, 80 }), isLightBlue), 60);
+    EXPECT_GT (pixels.countInside (clear, isBackground), clear.getWidth() * clear.getHeight() / 2);
+
+    // The label -170 stands below y = 0 around x = -170 (screen 50 to 70,
+    // rows 31 to 44); the same strip without a label holds no text.
+    const auto labelled = pixels.countInside (framebufferArea ({ 50, 32, 21, 12 }), isDark);
+    const auto unlabelled = pixels.countInside (framebufferArea ({ 74, 32, 21, 12 }), isDark);
+    EXPECT_GT (labelled, 15);
+    EXPECT_LT (labelled, 21 * 12);
+    EXPECT_LT (unlabelled, 3);
+}
+
+TEST (ArrayViewWindow, shift_ctrl_double_click_shows_the_forces_and_a_click_on_a_module_the_bubble)
+{
+    GridWindow window;
+    auto& view = *window.fixture.view;
+    ASSERT_TRUE (showOnDesktop (window.host, width, height));
+
+    const auto whole = framebufferArea ({ 0, 0, width, height });
+    const auto before = window.draw();
+    EXPECT_EQ (before.countInside (whole, isFrontForce), 0);
+    EXPECT_EQ (before.countInside (whole, isRearForce), 0);
+
+    window.doubleClick ({ 20, 380 }, shiftCtrl);
+    ASSERT_TRUE (view.isDeveloperMode());
+    EXPECT_EQ (view.getBubble(), nullptr);
+
+    const auto after = window.draw();
+    EXPECT_GT (after.countInside (whole, isFrontForce), 20);
+    EXPECT_GT (after.countInside (whole, isRearForce), 20);
+
+    const auto onModule = findPixelOnItem (view, *window.fixture.controller, 3);
+    ASSERT_TRUE (onModule.has_value());
+    window.click (*onModule, {});
+
+    ASSERT_NE (view.getBubble(), nullptr);
+    EXPECT_TRUE (view.getBubble()->isVisible());
+    EXPECT_TRUE (view.getBubbleText().startsWith ("Module 3 "));
+
+    // A second developer double click turns the forces off again.
+    window.doubleClick ({ 20, 380 }, shiftCtrl);
+    EXPECT_FALSE (view.isDeveloperMode());
+    const auto off = window.draw();
+    EXPECT_EQ (off.countInside (whole, isFrontForce), 0);
+}
