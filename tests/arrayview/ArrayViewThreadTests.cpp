@@ -4,6 +4,15 @@
 
 using namespace ArrayViewTesting;
 
+// Mesa's software renderer is not built for ThreadSanitizer; its own
+// threads synchronise in ways the sanitizer cannot see.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:swrast_dri.so\n"
+           "race:libGLX_mesa.so.0\n"
+           "race:libglapi.so.0\n";
+}
+
 // The render thread draws the grid, the labels and the array while the
 // message thread zooms, pans, switches modes, restores and changes the array:
 // the build with ThreadSanitizer finds any access outside the locks.

@@ -49,6 +49,7 @@ const juce::ModifierKeys shiftCtrl { juce::ModifierKeys::shiftModifier | juce::M
 
 TEST (ArrayViewWindow, grid_shows_black_and_light_blue_lines_and_labels_on_blanched_almond)
 {
+    CapturingLogger logger;
     GridWindow window;
     ASSERT_TRUE (showOnDesktop (window.host, width, height));
     const auto pixels = window.draw();
@@ -69,6 +70,9 @@ TEST (ArrayViewWindow, grid_shows_black_and_light_blue_lines_and_labels_on_blanc
     EXPECT_GT (labelled, 15);
     EXPECT_LT (labelled, 21 * 12);
     EXPECT_LT (unlabelled, 3);
+
+    closeWindow (window.host);
+    EXPECT_EQ (logger.countLinesContaining ("openGL error"), 0) << logger.getLines().joinIntoString ("\n");
 }
 
 TEST (ArrayViewWindow, shift_ctrl_double_click_shows_the_forces_and_a_click_on_a_module_the_bubble)
@@ -103,4 +107,29 @@ TEST (ArrayViewWindow, shift_ctrl_double_click_shows_the_forces_and_a_click_on_a
     EXPECT_FALSE (view.isDeveloperMode());
     const auto off = window.draw();
     EXPECT_EQ (off.countInside (whole, isFrontForce), 0);
+}
+
+TEST (ArrayViewWindow, grid_is_drawn_again_in_a_new_context)
+{
+    GridWindow window;
+    ASSERT_TRUE (showOnDesktop (window.host, width, height));
+    closeWindow (window.host);
+
+    // The same view in a second host: its labels upload their images again.
+    auto& view = *window.fixture.view;
+    TestHost second;
+    second.setFrameLock (&window.fixture.controller->getLock());
+    second.addAndMakeVisible (view);
+    second.addOpenGLComponent (&view);
+    second.onLayout = [&view]
+    { view.setBounds (0, 0, width, height); };
+    WindowCloser closer { second };
+
+    ASSERT_TRUE (showOnDesktop (second, width, height));
+    Pixels pixels;
+    ASSERT_TRUE (second.runAfterNextFrame ([&pixels]
+                                           { pixels = readPixels (width, height); }));
+
+    EXPECT_GT (pixels.countInside (framebufferArea ({ 10, 228, 140, 5 }), isBlack), 100);
+    EXPECT_GT (pixels.countInside (framebufferArea ({ 50, 32, 21, 12 }), isDark), 15);
 }
