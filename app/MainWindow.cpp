@@ -28,6 +28,7 @@ VandrelApplication::MainWindow::MainWindow (juce::String name)
 
     centreWithSize (getWidth(), getHeight());
     addToDesktop();
+    eventNudge = std::make_unique<X11EventNudge> (*this);
 
     // Shown by the application once the last run's size is restored, for the
     // same reason: the window manager then frames the window once, at the
@@ -38,6 +39,7 @@ VandrelApplication::MainWindow::~MainWindow()
 {
     // The content must not outlive its place in the window, nor be left
     // behind as a dangling non-owned pointer while the window goes.
+    eventNudge.reset();
     clearContentComponent();
     mainComponent.reset();
 }

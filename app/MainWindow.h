@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VandrelApplication.h"
+#include "X11EventNudge.h"
 
 #include <PersistentObjectBase.h>
 
@@ -38,6 +39,7 @@ public:
 
 private:
     std::shared_ptr<MainComponent> mainComponent;
+    std::unique_ptr<X11EventNudge> eventNudge;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
 };
