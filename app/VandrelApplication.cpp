@@ -1,6 +1,8 @@
 #include "VandrelApplication.h"
 
+#include "CommandController.h"
 #include "MainWindow.h"
+#include "VDLMenuBarModel.h"
 
 #include <ExecutableVersion.h>
 #include <PersistenceManager.h>
@@ -45,15 +47,18 @@ void VandrelApplication::initialise (const juce::String&)
 
     mainWindow = std::make_shared<MainWindow> (getApplicationName());
 
-    // Menus and commands: create the menu-bar model here, then the command
-    // controller, and hand the model to the controller.
+    menuBarModel = std::make_shared<VDLMenuBarModel>();
+    commandController = std::make_unique<CommandController>();
+    commandController->setMenuBarModel (menuBarModel);
 
     persistenceManager = std::make_shared<PersistenceManager>();
     persistenceManager->addChild (std::weak_ptr<IPersistent> (mainWindow));
 
-    // Menus and commands: hand the persistence manager to the command
-    // controller here, then attach the menu bar to the main window with the
-    // look and feel's default menu-bar height.
+    commandController->setPersistenceManager (persistenceManager);
+
+    // Height 0 is the look and feel's default; the window keeps its size and
+    // the content gives up the menu bar's height.
+    mainWindow->setMenuBar (menuBarModel.get(), 0);
 
     // Last, so that every object of the tree exists and has its defaults
     // before the previous run's values are put into it; the window is shown
@@ -72,8 +77,10 @@ void VandrelApplication::shutdown()
     persistenceManager.reset();
     mainWindow.reset();
 
-    // Menus and commands: delete the command controller here, then release
-    // the menu-bar model.
+    // The controller detaches the model from its command manager before
+    // either goes; the menu bar went with the window.
+    commandController.reset();
+    menuBarModel.reset();
 
     juce::Logger::writeToLog ("...Closing down logger on a clean exit");
 
@@ -103,12 +110,14 @@ juce::File VandrelApplication::getLogFilePath()
 void VandrelApplication::releaseEverything()
 {
     persistenceManager.reset();
-    // Menus and commands: the command controller goes here.
+    commandController.reset();
 
     if (log != nullptr && juce::Logger::getCurrentLogger() == log.get())
         juce::Logger::setCurrentLogger (nullptr);
 
     log.reset();
-    // Menus and commands: the menu-bar model goes here.
+
+    // The window first: its menu bar refers to the model without owning it.
     mainWindow.reset();
+    menuBarModel.reset();
 }

@@ -4,10 +4,12 @@
 
 #include <memory>
 
+class ICommandController;
 class PersistenceManager;
+class VDLMenuBarModel;
 
-/** The application object: owns the log, the main window and the persistence
-    manager, wires them up at start and takes them down again at the end in a
+/** The application object: owns the log, the main window, the menu-bar
+    model, the command controller and the persistence manager, wires them up at start and takes them down again at the end in a
     fixed order. Any number of instances may run at once; they share the data
     folder, and the one that quits last leaves its state in "LastRun.xml".
 */
@@ -36,9 +38,9 @@ private:
     void releaseEverything();
 
     std::shared_ptr<MainWindow> mainWindow;
-    // Menu-bar model: std::shared_ptr<VDLMenuBarModel>, arrives with the menus.
+    std::shared_ptr<VDLMenuBarModel> menuBarModel;
     std::unique_ptr<juce::FileLogger> log;
-    // Command controller: std::unique_ptr<ICommandController>, arrives with the menus.
+    std::unique_ptr<ICommandController> commandController;
     std::shared_ptr<PersistenceManager> persistenceManager;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VandrelApplication)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -26,12 +27,16 @@ const juce::String fileVersion ("1.0.308.1");
 const juce::String closingLine ("...Closing down logger on a clean exit");
 
 constexpr int defaultWidth = 875;
-constexpr int defaultHeight = 580;
+// A first start: the window is 875 by 580, and the menu bar takes its height
+// from the content.
+constexpr int defaultWindowHeight = 580;
+constexpr int defaultHeight = 556;
 constexpr int minimumWidth = 875;
 constexpr int minimumHeight = 510;
 
-// The content is the window's client area less the menu bar above it.
-constexpr int menuBarHeight = 0;
+// The content is the window's client area less the menu bar above it: the
+// default look and feel's menu-bar height.
+constexpr int menuBarHeight = 24;
 
 // Generous, for the sanitizer build on a busy machine; a healthy start or
 // close takes a fraction of a second.
@@ -135,6 +140,20 @@ protected:
         // may leak in.
         environment.erase ("XDG_CONFIG_HOME");
         environment.erase ("XDG_RUNTIME_DIR");
+
+        // The file dialogs are the desktop's own where zenity or kdialog can
+        // be found, so the search path holds only what a test puts there:
+        // `which`, through which the framework looks for them, and the test's
+        // own zenity when it has one.
+        const auto bin = root.getChildFile ("bin");
+
+        if (! bin.isDirectory())
+        {
+            bin.createDirectory();
+            juce::File ("/usr/bin/which").createSymbolicLink (bin.getChildFile ("which"), true);
+        }
+
+        environment["PATH"] = bin.getFullPathName().toStdString();
 
         // In a sanitizer build the application's leaks at a clean exit are
         // checked even when the test processes themselves run without, and
@@ -292,6 +311,94 @@ protected:
         }
     }
 
+    /** Waits for a condition, moving the pointer now and then for the reason
+        given at closeAndExpectCleanExit. */
+    template <typename Condition>
+    bool waitWhileNudging (XSession::WindowId window, std::chrono::milliseconds timeout, Condition&& condition)
+    {
+        for (auto waited = 0ms; waited < timeout; waited += 100ms)
+        {
+            if (condition())
+                return true;
+
+            if ((waited.count() / 100) % 3 == 2)
+                session->movePointerWithin (window);
+
+            std::this_thread::sleep_for (100ms);
+        }
+
+        return condition();
+    }
+
+    /** Waits for a window of the application with that title. */
+    std::optional<XSession::WindowId> waitForDialog (SpawnedProcess& app, XSession::WindowId mainWindow, const std::string& title)
+    {
+        std::optional<XSession::WindowId> found;
+        waitWhileNudging (mainWindow, startTimeout, [&]
+                          { found = session->findWindowOf (app.getPid(), title);
+                            return found.has_value(); });
+        return found;
+    }
+
+    bool waitForDialogToGo (SpawnedProcess& app, XSession::WindowId mainWindow, const std::string& title)
+    {
+        return waitWhileNudging (mainWindow, startTimeout, [&]
+                                 { return ! session->findWindowOf (app.getPid(), title).has_value(); });
+    }
+
+    /** Opens the menu of the menu bar by a click on its name, then picks the
+        item at that position with the arrow keys (the separator is skipped)
+        and Return, as a user who knows the menu does. */
+    void chooseMenuItem (XSession::WindowId window, int menuX, int itemPosition)
+    {
+        ASSERT_TRUE (session->clickAt (window, menuX, menuBarHeight / 2));
+        std::this_thread::sleep_for (500ms);
+
+        std::vector<std::string> keys (static_cast<size_t> (itemPosition), "Down");
+        keys.push_back ("Return");
+        ASSERT_TRUE (session->pressKeys (keys));
+        session->movePointerWithin (window);
+    }
+
+    static constexpr int fileMenuX = 20;
+    static constexpr int helpMenuX = 65;
+
+    /** Types a full path into the framework's file browser and confirms it:
+        the first Return takes the browser to the folder, the second one
+        chooses the file. The browser's file-name box has the keyboard focus
+        only once it has been clicked. */
+    void chooseFileInBrowser (XSession::WindowId dialog, const juce::File& file)
+    {
+        const auto geometry = session->getGeometry (dialog);
+        ASSERT_TRUE (geometry.has_value());
+
+        ASSERT_TRUE (session->clickAt (dialog, geometry->width / 2, geometry->height - 63));
+        ASSERT_TRUE (session->typeText (file.getFullPathName().toStdString()));
+        ASSERT_TRUE (session->pressKeys ({ "Return" }));
+        std::this_thread::sleep_for (500ms);
+        session->movePointerWithin (dialog);
+        ASSERT_TRUE (session->pressKeys ({ "Return" }));
+    }
+
+    /** Quits through File, Quit and expects a clean exit. */
+    void quitFromMenuAndExpectCleanExit (SpawnedProcess& app, XSession::WindowId window)
+    {
+        chooseMenuItem (window, fileMenuX, 3);
+
+        std::optional<int> status;
+
+        for (auto waited = 0ms; waited < exitTimeout && ! status.has_value(); waited += 200ms)
+        {
+            status = app.waitForExit (200ms);
+
+            if (! status.has_value())
+                session->movePointerWithin (window);
+        }
+
+        ASSERT_TRUE (status.has_value()) << "still running after File, Quit";
+        EXPECT_EQ (*status, 0);
+    }
+
     juce::File root, home, logs;
     std::unique_ptr<XSession> session;
     std::vector<std::unique_ptr<SpawnedProcess>> applications;
@@ -319,10 +426,10 @@ TEST_F (ApplicationEndToEnd, FirstStartShowsTheDefaultWindowAndCloseRequestSaves
     EXPECT_EQ (session->getTitle (window), applicationName.toStdString());
 
     // A new window may be framed at an interim size before it settles.
-    const auto geometry = session->waitForSize (window, defaultWidth, defaultHeight + menuBarHeight, resizeTimeout);
+    const auto geometry = session->waitForSize (window, defaultWidth, defaultWindowHeight, resizeTimeout);
     ASSERT_TRUE (geometry.has_value());
     EXPECT_EQ (geometry->width, defaultWidth);
-    EXPECT_EQ (geometry->height, defaultHeight + menuBarHeight);
+    EXPECT_EQ (geometry->height, defaultWindowHeight);
 
     // Centred by the application; the window manager puts its frame where the
     // window asked to be.
@@ -443,10 +550,10 @@ TEST_P (UnusableLastRun, StartsWithTheDefaultsAndIsReplacedAtQuit)
     ASSERT_NE (window, 0u);
 
     // A new window may be framed at an interim size before it settles.
-    const auto geometry = session->waitForSize (window, defaultWidth, defaultHeight + menuBarHeight, resizeTimeout);
+    const auto geometry = session->waitForSize (window, defaultWidth, defaultWindowHeight, resizeTimeout);
     ASSERT_TRUE (geometry.has_value());
     EXPECT_EQ (geometry->width, defaultWidth);
-    EXPECT_EQ (geometry->height, defaultHeight + menuBarHeight);
+    EXPECT_EQ (geometry->height, defaultWindowHeight);
 
     closeAndExpectCleanExit (*app, window);
     expectSavedSize (defaultWidth, defaultHeight);
@@ -511,7 +618,230 @@ INSTANTIATE_TEST_SUITE_P (
         StoredSize { "ZeroHeight", "1000", "0", 1000, defaultHeight },
         StoredSize { "NegativeWidth", "-20", "650", defaultWidth, 650 },
         StoredSize { "BeyondInt", "99999999999", "-99999999999", defaultWidth, defaultHeight },
-        StoredSize { "BelowMinimum", "300", "200", minimumWidth, minimumHeight }),
+        // The limits hold the window, menu bar included, so the content is
+        // the menu bar's height lower than the window.
+        StoredSize { "BelowMinimum", "300", "200", minimumWidth, minimumHeight - menuBarHeight }),
     [] (const auto& parameter)
     { return std::string (parameter.param.name); });
+
+juce::String withAttribute (const juce::String& document, const juce::String& element, const juce::String& name, const juce::String& value)
+{
+    auto xml = juce::parseXML (document);
+
+    if (xml == nullptr)
+        return {};
+
+    std::function<void (juce::XmlElement&)> visit = [&] (juce::XmlElement& e)
+    {
+        if (e.hasTagName (element))
+            e.setAttribute (name, value);
+
+        for (auto* child : e.getChildIterator())
+            visit (*child);
+    };
+
+    visit (*xml);
+    return xml->toString();
+}
+
+// The menus are driven by a click on the menu's name and the arrow keys, so
+// that the position of every item is part of what is checked: File's first
+// item saves, the second loads, the one after the separator quits.
+TEST_F (ApplicationEndToEnd, QuitFromTheFileMenuSavesTheStateAndClosesTheLog)
+{
+    auto [app, window] = launchAndWaitForWindow();
+    ASSERT_NE (window, 0u);
+    ASSERT_TRUE (resize (window, 1000, 700 + menuBarHeight).has_value());
+
+    quitFromMenuAndExpectCleanExit (*app, window);
+
+    expectSavedSize (1000, 700);
+    EXPECT_EQ (lastNonEmptyLine (getLogFile()), closingLine);
+}
+
+// The window size is the only part of the state that a user can change yet;
+// the array and its mode are changed in the project file itself, which the
+// load then has to bring back. The views' zoom and pan are not in the window
+// yet.
+TEST_F (ApplicationEndToEnd, SavedProjectHoldsTheLastRunDocumentAndLoadingBringsItBack)
+{
+    const auto projects = root.getChildFile ("projects");
+    ASSERT_TRUE (projects.createDirectory().wasOk());
+    const auto project = projects.getChildFile ("Main Stage.vdl");
+    juce::String saved;
+
+    {
+        auto [app, window] = launchAndWaitForWindow();
+        ASSERT_NE (window, 0u);
+        ASSERT_TRUE (resize (window, 1000, 700 + menuBarHeight).has_value());
+
+        chooseMenuItem (window, fileMenuX, 1);
+        const auto dialog = waitForDialog (*app, window, "Save Project File");
+        ASSERT_TRUE (dialog.has_value()) << "no save dialog";
+        chooseFileInBrowser (*dialog, project);
+
+        ASSERT_TRUE (waitWhileNudging (window, startTimeout, [&]
+                                       { return project.existsAsFile(); }));
+        ASSERT_TRUE (waitForDialogToGo (*app, window, "Save Project File"));
+
+        closeAndExpectCleanExit (*app, window);
+
+        saved = project.loadFileAsString();
+        EXPECT_EQ (saved, getLastRunFile().loadFileAsString());
+    }
+
+    // Another array and mode in the project; a size of its own.
+    auto changed = withAttribute (saved, "LineArray", "modules", "5");
+    changed = withAttribute (changed, "LineArray", "type", "2");
+    changed = withAttribute (changed, "MainComponent", "width", "1100");
+    ASSERT_TRUE (project.replaceWithText (changed));
+
+    {
+        auto [app, window] = launchAndWaitForWindow();
+        ASSERT_NE (window, 0u);
+        ASSERT_TRUE (session->waitForSize (window, 1000, 700 + menuBarHeight, resizeTimeout).has_value());
+        ASSERT_TRUE (resize (window, 1200, 800 + menuBarHeight).has_value());
+
+        chooseMenuItem (window, fileMenuX, 2);
+        const auto dialog = waitForDialog (*app, window, "Load Project File");
+        ASSERT_TRUE (dialog.has_value()) << "no load dialog";
+        chooseFileInBrowser (*dialog, project);
+
+        EXPECT_TRUE (waitWhileNudging (window, resizeTimeout, [&]
+                                       { const auto g = session->getGeometry (window);
+                                         return g.has_value() && g->width == 1100 && g->height == 700 + menuBarHeight; }));
+
+        closeAndExpectCleanExit (*app, window);
+    }
+
+    auto component = readLastRun();
+    ASSERT_NE (component, nullptr);
+    EXPECT_EQ (component->getStringAttribute ("width"), "1100");
+    EXPECT_EQ (component->getStringAttribute ("height"), "700");
+    auto* lineArray = component->getChildByName ("LineArray");
+    ASSERT_NE (lineArray, nullptr);
+    EXPECT_EQ (lineArray->getStringAttribute ("modules"), "5");
+    EXPECT_EQ (lineArray->getStringAttribute ("type"), "2");
+}
+
+TEST_F (ApplicationEndToEnd, UnusableProjectFilesAndCancelledDialogsChangeNothing)
+{
+    ASSERT_TRUE (getDataFolder().createDirectory().wasOk());
+    const auto garbage = getDataFolder().getChildFile ("Garbage.vdl");
+    const auto foreign = getDataFolder().getChildFile ("Foreign.vdl");
+    ASSERT_TRUE (garbage.replaceWithText ("\x01\x7f<<VDL width=\"1300\" >>> not XML"));
+    ASSERT_TRUE (foreign.replaceWithText ("<?xml version=\"1.0\"?>\n<Project><MainWindow version=\"1\">"
+                                          "<MainComponent version=\"1\" width=\"1300\" height=\"900\"/></MainWindow></Project>\n"));
+
+    auto [app, window] = launchAndWaitForWindow();
+    ASSERT_NE (window, 0u);
+    ASSERT_TRUE (resize (window, 1000, 700 + menuBarHeight).has_value());
+
+    for (const auto& file : { garbage, foreign })
+    {
+        chooseMenuItem (window, fileMenuX, 2);
+        const auto dialog = waitForDialog (*app, window, "Load Project File");
+        ASSERT_TRUE (dialog.has_value());
+        chooseFileInBrowser (*dialog, file);
+        ASSERT_TRUE (waitForDialogToGo (*app, window, "Load Project File"));
+
+        // No message, no change of size.
+        std::this_thread::sleep_for (500ms);
+        session->movePointerWithin (window);
+        std::this_thread::sleep_for (500ms);
+        EXPECT_EQ (session->getWindowsOf (app->getPid()).size(), 1u);
+        const auto geometry = session->getGeometry (window);
+        ASSERT_TRUE (geometry.has_value());
+        EXPECT_EQ (geometry->width, 1000);
+        EXPECT_EQ (geometry->height, 700 + menuBarHeight);
+    }
+
+    // Cancelled with the browser's "Cancel": nothing written, nothing read.
+    for (const auto& [position, title] : { std::pair { 1, "Save Project File" }, std::pair { 2, "Load Project File" } })
+    {
+        chooseMenuItem (window, fileMenuX, position);
+        const auto dialog = waitForDialog (*app, window, title);
+        ASSERT_TRUE (dialog.has_value());
+
+        const auto geometry = session->getGeometry (*dialog);
+        ASSERT_TRUE (geometry.has_value());
+        ASSERT_TRUE (session->clickAt (*dialog, geometry->width - 145, geometry->height - 24));
+        ASSERT_TRUE (waitForDialogToGo (*app, window, title));
+    }
+
+    juce::Array<juce::File> files;
+    getDataFolder().findChildFiles (files, juce::File::findFiles, false);
+    EXPECT_EQ (files.size(), 2) << "the dialogs wrote something";
+
+    closeAndExpectCleanExit (*app, window);
+    expectSavedSize (1000, 700);
+}
+
+TEST_F (ApplicationEndToEnd, AboutDialogAndLicencesDialogOpenAndCloseEachOnTheirOwn)
+{
+    auto [app, window] = launchAndWaitForWindow();
+    ASSERT_NE (window, 0u);
+    ASSERT_TRUE (session->waitForSize (window, defaultWidth, defaultWindowHeight, resizeTimeout).has_value());
+
+    chooseMenuItem (window, helpMenuX, 1);
+    const auto about = waitForDialog (*app, window, "About");
+    ASSERT_TRUE (about.has_value()) << "no About dialog";
+
+    // The framework draws the dialog's title bar and border itself, inside
+    // the X window: the content is 400 by 275 below the title bar.
+    const auto geometry = session->getGeometry (*about);
+    ASSERT_TRUE (geometry.has_value());
+    const auto border = (geometry->width - 400) / 2;
+    const auto titleBar = geometry->height - 275 - 2 * border;
+    EXPECT_GE (border, 0);
+    EXPECT_LE (border, 4);
+    EXPECT_GT (titleBar, 10);
+    EXPECT_LT (titleBar, 40);
+
+    const auto contentX = border, contentY = border + titleBar;
+
+    // Escape leaves it open.
+    ASSERT_TRUE (session->clickAt (*about, contentX + 20, contentY + 140));
+    ASSERT_TRUE (session->pressKeys ({ "Escape" }));
+    std::this_thread::sleep_for (700ms);
+    session->movePointerWithin (window);
+    std::this_thread::sleep_for (300ms);
+    EXPECT_TRUE (session->findWindowOf (app->getPid(), "About").has_value());
+
+    // "Licenses" (160, 169, 80, 20) opens the second dialog above.
+    ASSERT_TRUE (session->clickAt (*about, contentX + 200, contentY + 179));
+    ASSERT_TRUE (waitWhileNudging (window, startTimeout, [&]
+                                   { return session->findWindowsOf (app->getPid(), "About").size() == 2; }));
+
+    const auto dialogs = session->findWindowsOf (app->getPid(), "About");
+    ASSERT_EQ (dialogs.size(), 2u);
+    const auto licences = dialogs[0] == *about ? dialogs[1] : dialogs[0];
+
+    // The panel is (20, 60, 360, 170): both headers 20 high at its top, the
+    // last section's text open below them. The framework's concertina panel
+    // opens a section on a double click of its header (a drag resizes it);
+    // double-clicking the first header's name opens its text, which pushes
+    // the second header down to the panel's bottom.
+    const auto secondHeaderBefore = session->getPixel (licences, contentX + 100, contentY + 90);
+    ASSERT_TRUE (secondHeaderBefore.has_value());
+    EXPECT_EQ (*secondHeaderBefore, 0x555555u);
+
+    ASSERT_TRUE (session->clickAt (licences, contentX + 60, contentY + 70, 2));
+    EXPECT_TRUE (waitWhileNudging (window, resizeTimeout, [&]
+                                   { return session->getPixel (licences, contentX + 100, contentY + 220) == std::optional<unsigned long> (0x555555u)
+                                            && session->getPixel (licences, contentX + 100, contentY + 90) != std::optional<unsigned long> (0x555555u); }));
+
+    // The licences dialog's "Close" (170, 245, 60, 20) closes only it.
+    ASSERT_TRUE (session->clickAt (licences, contentX + 200, contentY + 255));
+    ASSERT_TRUE (waitWhileNudging (window, startTimeout, [&]
+                                   { return session->findWindowsOf (app->getPid(), "About").size() == 1; }));
+    EXPECT_EQ (session->findWindowOf (app->getPid(), "About"), about);
+
+    // The About dialog's "Close" (170, 236, 60, 20).
+    ASSERT_TRUE (session->clickAt (*about, contentX + 200, contentY + 246));
+    ASSERT_TRUE (waitForDialogToGo (*app, window, "About"));
+
+    closeAndExpectCleanExit (*app, window);
+}
+
 } // namespace

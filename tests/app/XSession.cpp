@@ -142,6 +142,8 @@ bool XSession::startServer (const std::string& logFolder)
 
 bool XSession::startWindowManager (const std::string& homeFolder, const std::string& logFolder)
 {
+    xdotoolLog = logFolder + "/xdotool.log";
+
     auto environment = SpawnedProcess::currentEnvironment();
     environment["DISPLAY"] = displayName;
     environment["HOME"] = homeFolder;
@@ -340,4 +342,82 @@ void XSession::movePointerWithin (WindowId window)
     const auto offset = (pointerMoves++ % 2) * 8;
     XWarpPointer (d, None, window, 0, 0, 0, 0, 40 + offset, 40 + offset);
     XFlush (d);
+}
+
+bool XSession::runXdotool (const std::vector<std::string>& arguments) const
+{
+    auto environment = SpawnedProcess::currentEnvironment();
+    environment["DISPLAY"] = displayName;
+
+    std::vector<std::string> command { "xdotool" };
+    command.insert (command.end(), arguments.begin(), arguments.end());
+
+    SpawnedProcess xdotool;
+
+    if (! xdotool.start (command, environment, xdotoolLog))
+        return false;
+
+    const auto status = xdotool.waitForExit (std::chrono::seconds (10));
+    return status.has_value() && *status == 0;
+}
+
+bool XSession::clickAt (WindowId window, int x, int y, int clicks) const
+{
+    // Pointer first, then a moment, then the button: a toolkit that decides
+    // what is under the pointer from its motion events needs to see it come.
+    const auto id = std::to_string (window);
+
+    if (! runXdotool ({ "mousemove", "--window", id, std::to_string (x + 1), std::to_string (y + 1) }))
+        return false;
+
+    std::this_thread::sleep_for (std::chrono::milliseconds (150));
+
+    return runXdotool ({ "mousemove", "--window", id, std::to_string (x), std::to_string (y) })
+           && runXdotool ({ "sleep", "0.15", "click", "--repeat", std::to_string (clicks), "--delay", "80", "1" });
+}
+
+bool XSession::pressKeys (const std::vector<std::string>& keys) const
+{
+    std::vector<std::string> arguments { "key", "--delay", "80" };
+    arguments.insert (arguments.end(), keys.begin(), keys.end());
+    return runXdotool (arguments);
+}
+
+bool XSession::typeText (const std::string& text) const
+{
+    return runXdotool ({ "type", "--delay", "30", text });
+}
+
+std::vector<XSession::WindowId> XSession::findWindowsOf (int pid, const std::string& title) const
+{
+    std::vector<WindowId> result;
+
+    for (auto w : getWindowsOf (pid))
+        if (getTitle (w) == title)
+            result.push_back (w);
+
+    return result;
+}
+
+std::optional<XSession::WindowId> XSession::findWindowOf (int pid, const std::string& title) const
+{
+    const auto windows = findWindowsOf (pid, title);
+
+    if (windows.empty())
+        return std::nullopt;
+
+    return windows.front();
+}
+
+std::optional<unsigned long> XSession::getPixel (WindowId window, int x, int y) const
+{
+    auto* d = asDisplay (getDisplay());
+    auto* image = XGetImage (d, window, x, y, 1, 1, AllPlanes, ZPixmap);
+
+    if (image == nullptr)
+        return std::nullopt;
+
+    const auto pixel = XGetPixel (image, 0, 0) & 0xffffff;
+    XDestroyImage (image);
+    return pixel;
 }

@@ -80,6 +80,23 @@ public:
         does. See ApplicationEndToEnd for why a test needs this. */
     void movePointerWithin (WindowId window);
 
+    /** Real input through the X server's test extension, by xdotool: a left
+        click at a point of the window's client area, keys by their X names
+        ("Down", "Return", "Escape") and typed text, which go to the window
+        that has the keyboard focus. False when xdotool failed. */
+    bool clickAt (WindowId window, int x, int y, int clicks = 1) const;
+    bool pressKeys (const std::vector<std::string>& keys) const;
+    bool typeText (const std::string& text) const;
+
+    /** The colour of one pixel of the window's client area, 0xRRGGBB. */
+    std::optional<unsigned long> getPixel (WindowId window, int x, int y) const;
+
+    /** The shown windows of the process with that title, in mapping order. */
+    std::vector<WindowId> findWindowsOf (int pid, const std::string& title) const;
+
+    /** The first shown window of the process with that title. */
+    std::optional<WindowId> findWindowOf (int pid, const std::string& title) const;
+
 private:
     struct DisplayDeleter
     {
@@ -90,9 +107,10 @@ private:
     bool startServer (const std::string& logFolder);
     bool startWindowManager (const std::string& homeFolder, const std::string& logFolder);
     bool hasWindowManager() const;
+    bool runXdotool (const std::vector<std::string>& arguments) const;
 
     SpawnedProcess server, windowManager;
     std::unique_ptr<void, DisplayDeleter> display;
-    std::string displayName, startError;
+    std::string displayName, startError, xdotoolLog;
     int pointerMoves = 0;
 };

@@ -1,0 +1,15 @@
+#include "CommandGroup.h"
+
+#include "ICommandController.h"
+
+CommandGroup::CommandGroup (ICommandController* c)
+    : controller (c)
+{
+}
+
+CommandGroup::~CommandGroup() = default;
+
+juce::ApplicationCommandTarget* CommandGroup::getNextCommandTarget()
+{
+    return controller != nullptr ? controller->getNextCommandGroup (this) : nullptr;
+}
