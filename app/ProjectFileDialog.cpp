@@ -179,7 +179,17 @@ std::optional<juce::File> choose (Mode mode, const juce::String& title, const ju
 {
 #if JUCE_LINUX
     if (const auto zenity = findZenity(); zenity != juce::File())
+    {
+        // zenity is a window of another process, so the menus stay usable
+        // while it is open; a second dialog then is refused, not stacked.
+        static bool isOpen = false;
+
+        if (isOpen)
+            return std::nullopt;
+
+        const juce::ScopedValueSetter<bool> open (isOpen, true);
         return runZenity (zenity, getZenityArguments (mode, title, startFolder));
+    }
 #endif
 
     const auto flags = mode == Mode::save

@@ -844,4 +844,111 @@ TEST_F (ApplicationEndToEnd, AboutDialogAndLicencesDialogOpenAndCloseEachOnTheir
     closeAndExpectCleanExit (*app, window);
 }
 
+
+// Where zenity is installed it is the file dialog. This one stands in for it:
+// it notes how it was started, answers with the path that the test gave it
+// and, when asked to, dies by a signal right after writing that path, as a
+// crashing dialog may.
+class NativeFileDialog : public ApplicationEndToEnd
+{
+protected:
+    void SetUp() override
+    {
+        ApplicationEndToEnd::SetUp();
+
+        if (HasFatalFailure())
+            return;
+
+        const auto bin = root.getChildFile ("bin");
+        ASSERT_TRUE (bin.createDirectory().wasOk());
+        ASSERT_TRUE (juce::File ("/usr/bin/which").createSymbolicLink (bin.getChildFile ("which"), true));
+
+        const auto zenity = bin.getChildFile ("zenity");
+        ASSERT_TRUE (zenity.replaceWithText ("#!/bin/sh\n"
+                                             "here=$(/usr/bin/dirname \"$0\")\n"
+                                             "pwd > \"$here/cwd.txt\"\n"
+                                             "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$here/arguments.txt\"\n"
+                                             "/bin/cat \"$here/answer.txt\"\n"
+                                             "[ -e \"$here/crash\" ] && kill -SEGV $$\n"
+                                             "exit 0\n",
+                                             false, false, "\n"));
+        ASSERT_TRUE (zenity.setExecutePermission (true));
+    }
+
+    void answerWith (const juce::File& file, bool crash)
+    {
+        const auto bin = root.getChildFile ("bin");
+        ASSERT_TRUE (bin.getChildFile ("answer.txt").replaceWithText (file.getFullPathName() + "\n"));
+        bin.getChildFile ("arguments.txt").deleteFile();
+
+        if (crash)
+            ASSERT_TRUE (bin.getChildFile ("crash").create().wasOk());
+        else
+            bin.getChildFile ("crash").deleteFile();
+    }
+
+    juce::StringArray waitForArguments (XSession::WindowId window)
+    {
+        const auto arguments = root.getChildFile ("bin").getChildFile ("arguments.txt");
+        waitWhileNudging (window, startTimeout, [&]
+                          { return arguments.existsAsFile(); });
+        std::this_thread::sleep_for (300ms);
+        return readLines (arguments);
+    }
+};
+
+TEST_F (NativeFileDialog, OpensInTheDataFolderAndADialogThatDiesIsCancelled)
+{
+    auto [app, window] = launchAndWaitForWindow();
+    ASSERT_NE (window, 0u);
+    ASSERT_TRUE (session->waitForSize (window, defaultWidth, defaultWindowHeight, resizeTimeout).has_value());
+
+    const auto dataFolder = getDataFolder().getFullPathName() + "/";
+
+    // Save: the folder by its absolute path, so zenity opens in it with no
+    // file name proposed.
+    const auto saved = root.getChildFile ("native.vdl");
+    answerWith (saved, false);
+    chooseMenuItem (window, fileMenuX, 1);
+
+    const auto saveArguments = waitForArguments (window);
+    EXPECT_TRUE (saveArguments.contains ("--title=Save Project File")) << saveArguments.joinIntoString (" ");
+    EXPECT_TRUE (saveArguments.contains ("--save"));
+    EXPECT_TRUE (saveArguments.contains ("--confirm-overwrite"));
+    EXPECT_TRUE (saveArguments.contains ("--file-filter=*.vdl"));
+    EXPECT_TRUE (saveArguments.contains ("--filename=" + dataFolder));
+    ASSERT_TRUE (waitWhileNudging (window, startTimeout, [&]
+                                   { return saved.existsAsFile(); }));
+
+    // A project of another size, chosen in a dialog that then crashes:
+    // nothing is loaded.
+    const auto project = root.getChildFile ("other.vdl");
+    ASSERT_TRUE (project.replaceWithText (withAttribute (saved.loadFileAsString(), "MainComponent", "width", "1100")));
+
+    answerWith (project, true);
+    chooseMenuItem (window, fileMenuX, 2);
+
+    const auto loadArguments = waitForArguments (window);
+    EXPECT_TRUE (loadArguments.contains ("--title=Load Project File")) << loadArguments.joinIntoString (" ");
+    EXPECT_FALSE (loadArguments.contains ("--save"));
+    EXPECT_TRUE (loadArguments.contains ("--filename=" + dataFolder));
+
+    std::this_thread::sleep_for (1s);
+    session->movePointerWithin (window);
+    std::this_thread::sleep_for (500ms);
+    auto geometry = session->getGeometry (window);
+    ASSERT_TRUE (geometry.has_value());
+    EXPECT_EQ (geometry->width, defaultWidth) << "a dialog that died was taken as a choice";
+
+    // The same choice from a dialog that ends normally is loaded.
+    answerWith (project, false);
+    chooseMenuItem (window, fileMenuX, 2);
+    EXPECT_TRUE (waitWhileNudging (window, resizeTimeout, [&]
+                                   { const auto g = session->getGeometry (window);
+                                     return g.has_value() && g->width == 1100; }));
+
+    closeAndExpectCleanExit (*app, window);
+    expectSavedSize (1100, defaultHeight);
+}
+
 } // namespace
