@@ -724,7 +724,7 @@ TEST_F (ApplicationEndToEnd, SavedProjectHoldsTheLastRunDocumentAndLoadingBrings
     EXPECT_EQ (lineArray->getStringAttribute ("type"), "2");
 }
 
-TEST_F (ApplicationEndToEnd, UnusableProjectFilesAndCancelledDialogsChangeNothing)
+TEST_F (ApplicationEndToEnd, UnusableProjectFilesCancelledDialogsAndARefusedOverwriteChangeNothing)
 {
     ASSERT_TRUE (getDataFolder().createDirectory().wasOk());
     const auto garbage = getDataFolder().getChildFile ("Garbage.vdl");
@@ -767,6 +767,31 @@ TEST_F (ApplicationEndToEnd, UnusableProjectFilesAndCancelledDialogsChangeNothin
         ASSERT_TRUE (geometry.has_value());
         ASSERT_TRUE (session->clickAt (*dialog, geometry->width - 145, geometry->height - 24));
         ASSERT_TRUE (waitForDialogToGo (*app, window, title));
+    }
+
+    // Saving over an existing project asks first; answering no writes
+    // nothing and goes back to the browser.
+    {
+        const auto before = garbage.loadFileAsString();
+        chooseMenuItem (window, fileMenuX, 1);
+        const auto dialog = waitForDialog (*app, window, "Save Project File");
+        ASSERT_TRUE (dialog.has_value());
+        chooseFileInBrowser (*dialog, garbage);
+
+        const auto question = waitForDialog (*app, window, "File already exists");
+        ASSERT_TRUE (question.has_value()) << "not asked before overwriting";
+        const auto questionGeometry = session->getGeometry (*question);
+        ASSERT_TRUE (questionGeometry.has_value());
+        ASSERT_TRUE (session->clickAt (*question, questionGeometry->width / 2, 30));
+        ASSERT_TRUE (session->pressKeys ({ "Escape" }));
+        ASSERT_TRUE (waitForDialogToGo (*app, window, "File already exists"));
+        EXPECT_EQ (garbage.loadFileAsString(), before);
+
+        const auto geometry = session->getGeometry (*dialog);
+        ASSERT_TRUE (geometry.has_value());
+        ASSERT_TRUE (session->clickAt (*dialog, geometry->width - 145, geometry->height - 24));
+        ASSERT_TRUE (waitForDialogToGo (*app, window, "Save Project File"));
+        EXPECT_EQ (garbage.loadFileAsString(), before);
     }
 
     juce::Array<juce::File> files;
@@ -822,9 +847,10 @@ TEST_F (ApplicationEndToEnd, AboutDialogAndLicencesDialogOpenAndCloseEachOnTheir
     // opens a section on a double click of its header (a drag resizes it);
     // double-clicking the first header's name opens its text, which pushes
     // the second header down to the panel's bottom.
-    const auto secondHeaderBefore = session->getPixel (licences, contentX + 100, contentY + 90);
-    ASSERT_TRUE (secondHeaderBefore.has_value());
-    EXPECT_EQ (*secondHeaderBefore, 0x555555u);
+    // A new window is painted a moment after it is shown.
+    ASSERT_TRUE (waitWhileNudging (window, resizeTimeout, [&]
+                                   { return session->getPixel (licences, contentX + 100, contentY + 90) == std::optional<unsigned long> (0x555555u); }))
+        << "the second header is not below the first";
 
     ASSERT_TRUE (session->clickAt (licences, contentX + 60, contentY + 70, 2));
     EXPECT_TRUE (waitWhileNudging (window, resizeTimeout, [&]
