@@ -41,7 +41,6 @@ TEST_F (LineArrayState, defaults)
 
 TEST_F (LineArrayState, refusals_change_nothing_and_notify_nobody)
 {
-    const auto before = juce::XmlElement ("LineArray");
     juce::XmlElement saved ("LineArray");
     array.saveToXml (&saved);
 
