@@ -3,6 +3,8 @@
 #include <AttributeValues.h>
 #include <LineArray.h>
 #include <LineArrayController.h>
+#include <ModelRepository.h>
+#include <RiggingCalcComponent.h>
 
 const juce::Identifier MainComponent::widthId ("width");
 const juce::Identifier MainComponent::heightId ("height");
@@ -19,19 +21,27 @@ MainComponent::MainComponent()
     : PersistentObjectBase (1)
 {
     std::shared_ptr<ILineArray> lineArray = std::make_shared<LineArray>();
-    lineArrayController = std::make_shared<LineArrayController> (lineArray);
+    std::shared_ptr<ILineArrayController> controller = std::make_shared<LineArrayController> (lineArray);
     lineArray.reset();
 
-    // Until the rigging panel takes the controller over, the controller is
-    // this component's child in the tree, so the array is saved and restored.
-    addChild (std::weak_ptr<IPersistent> (lineArrayController));
+    riggingPanel = std::make_shared<RiggingCalcComponent> (std::move (controller));
+
+    modelRepository = std::make_shared<OpenGL::ModelRepository>();
+    riggingPanel->setModelRepository (modelRepository);
+
+    addChild (std::weak_ptr<IPersistent> (riggingPanel));
+    addAndMakeVisible (*riggingPanel);
 
     // Narrower than the window allows: the window's limits widen it to the
     // smallest width the window may have.
     setSize (100, 580);
 }
 
-MainComponent::~MainComponent() = default;
+MainComponent::~MainComponent()
+{
+    modelRepository.reset();
+    riggingPanel.reset();
+}
 
 void MainComponent::paint (juce::Graphics& g)
 {
@@ -40,8 +50,7 @@ void MainComponent::paint (juce::Graphics& g)
 
 void MainComponent::resized()
 {
-    // No child component yet: the rigging panel, when it comes, takes the
-    // whole area.
+    riggingPanel->setBounds (0, 0, getWidth(), getHeight());
 }
 
 juce::String MainComponent::getTypeName() const

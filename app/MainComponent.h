@@ -6,15 +6,21 @@
 
 #include <memory>
 
-class ILineArrayController;
+class RiggingCalcComponent;
+
+namespace OpenGL
+{
+class ModelRepository;
+}
 
 /** The main window's content, element "MainComponent" (format version 1),
     which stores the content's size as "width" and "height".
 
-    It creates the model side of the application: the line array with its
-    defaults and the controller that holds it. The controller stands for the
-    line array in the persistence tree, so the "LineArray" element is saved
-    below this one.
+    It creates the model side of the application, the line array with its
+    defaults and the controller that holds it, and hands the controller to
+    the rigging panel, which shows nothing else and takes its whole area.
+    It keeps no reference to either: the panel, its tables and views own the
+    controller, and the controller owns the array.
 */
 class MainComponent final : public juce::Component
     , public PersistentObjectBase
@@ -38,8 +44,11 @@ public:
     static const juce::Identifier widthId;
     static const juce::Identifier heightId;
 
+    RiggingCalcComponent& getRiggingPanel() const noexcept { return *riggingPanel; }
+
 private:
-    std::shared_ptr<ILineArrayController> lineArrayController;
+    std::shared_ptr<RiggingCalcComponent> riggingPanel;
+    std::shared_ptr<OpenGL::ModelRepository> modelRepository;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

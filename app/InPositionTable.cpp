@@ -1,0 +1,184 @@
+#include "InPositionTable.h"
+
+#include <cmath>
+
+InPositionTable::InPositionTable (std::shared_ptr<IInPositionTableController> controllerToUse)
+    : juce::TableListBox (juce::String(), nullptr),
+      controller (std::move (controllerToUse))
+{
+    jassert (controller != nullptr);
+
+    auto& columns = getHeader();
+    columns.addColumn ("In Position:", labelColumn, 90, 30, -1, juce::TableHeaderComponent::notSortable);
+    columns.addColumn ("lbs", loadColumn, 30, 30, -1, juce::TableHeaderComponent::notSortable);
+    columns.addColumn ("Limit", limitColumn, 30, 30, -1, juce::TableHeaderComponent::notSortable);
+    columns.addColumn ("Design Factor", designFactorColumn, 30, 30, -1, juce::TableHeaderComponent::notSortable);
+    columns.addColumn ("Net Design Factor", netDesignFactorColumn, 60, 30, -1, juce::TableHeaderComponent::notSortable);
+    columns.setStretchToFitActive (true);
+
+    setModel (this);
+}
+
+InPositionTable::~InPositionTable()
+{
+    setModel (nullptr);
+}
+
+int InPositionTable::getNumRows()
+{
+    return numberOfRows;
+}
+
+void InPositionTable::paintRowBackground (juce::Graphics& g, int, int, int, bool)
+{
+    g.fillAll (getLookAndFeel().findColour (juce::ListBox::backgroundColourId));
+}
+
+void InPositionTable::paintCell (juce::Graphics& g, int rowNumber, int columnId, int width, int height, bool)
+{
+    g.setFont (font);
+
+    if (columnId == netDesignFactorColumn)
+    {
+        if (rowNumber != 1 && rowNumber != 2)
+            return;
+
+        const auto value = controller->getNetDesignFactor();
+        const auto colours = getNetDesignFactorColours (value);
+
+        g.setColour (colours.background);
+        g.fillRect (0, 0, width, 2 * height);
+
+        // Each of the two rows draws its half of one text centred on the line
+        // between them, clipped to itself: one cell two rows high.
+        g.setFont (30.0f);
+        g.setColour (colours.text);
+        g.drawText (formatOneDecimal (value), 2, rowNumber == 1 ? 0 : -height, width - 4, 2 * height, juce::Justification::centred, true);
+        return;
+    }
+
+    auto colour = getLookAndFeel().findColour (juce::ListBox::textColourId);
+
+    if (isRowGreyed (rowNumber))
+        colour = juce::Colour (0xff808080);
+
+    g.setColour (colour);
+    g.drawText (getCellText (rowNumber, columnId), 2, 0, width - 4, height, juce::Justification::centred, true);
+}
+
+juce::String InPositionTable::getCellText (int rowNumber, int columnId) const
+{
+    juce::String text;
+
+    switch (rowNumber)
+    {
+        case 0: getTotalWeightCellText (columnId, text); break;
+        case 1: getRearLinkCellText (columnId, text); break;
+        case 2: getFrontLinkCellText (columnId, text); break;
+        case 3: getFlybarMotorCellText (columnId, text); break;
+        case 4: getPullupMotorCellText (columnId, text); break;
+        default: break;
+    }
+
+    return text;
+}
+
+bool InPositionTable::isRowGreyed (int rowNumber) const
+{
+    switch (rowNumber)
+    {
+        case 1: return controller->getMaxRearLinkStress() == 0.0f;
+        case 2: return controller->getMaxFrontLinkStress() == 0.0f;
+        case 3: return controller->getFlybarMotorLoad() == 0.0f;
+        case 4: return true;
+        default: return false;
+    }
+}
+
+void InPositionTable::getTotalWeightCellText (int columnId, juce::String& text) const
+{
+    switch (columnId)
+    {
+        case labelColumn: text = "Total Weight"; break;
+        case loadColumn: text = formatWholeNumber (controller->getCumulativeWeight (0)); break;
+        default: text = {}; break;
+    }
+}
+
+void InPositionTable::getRearLinkCellText (int columnId, juce::String& text) const
+{
+    switch (columnId)
+    {
+        case labelColumn: text = "Max Rear Link Stress"; break;
+        case loadColumn: text = formatWholeNumber (controller->getMaxRearLinkStress()); break;
+        case limitColumn: text = formatWholeNumber (controller->getRearLinkLimit()); break;
+        case designFactorColumn: text = formatOneDecimal (controller->getRearLinkDesignFactor()); break;
+        case netDesignFactorColumn: break;
+        default: text = {}; break;
+    }
+}
+
+void InPositionTable::getFrontLinkCellText (int columnId, juce::String& text) const
+{
+    switch (columnId)
+    {
+        case labelColumn: text = "Max Front Link Stress"; break;
+        case loadColumn: text = formatWholeNumber (controller->getMaxFrontLinkStress()); break;
+        case limitColumn: text = formatWholeNumber (controller->getFrontLinkLimit()); break;
+        case designFactorColumn: text = formatOneDecimal (controller->getFrontLinkDesignFactor()); break;
+        case netDesignFactorColumn: break;
+        default: text = {}; break;
+    }
+}
+
+void InPositionTable::getFlybarMotorCellText (int columnId, juce::String& text) const
+{
+    switch (columnId)
+    {
+        case labelColumn: text = "Flybar Motor"; break;
+        case loadColumn: text = formatWholeNumber (controller->getFlybarMotorLoad()); break;
+        default: text = {}; break;
+    }
+}
+
+void InPositionTable::getPullupMotorCellText (int columnId, juce::String& text) const
+{
+    switch (columnId)
+    {
+        case labelColumn: text = "Pullup Motor"; break;
+        case loadColumn: text = formatWholeNumber (controller->getPullupMotorLoad()); break;
+        default: text = {}; break;
+    }
+}
+
+InPositionTable::NetDesignFactorColours InPositionTable::getNetDesignFactorColours (float value)
+{
+    if (value == 0.0f)
+        return { juce::Colour (0xff808080), juce::Colour (0xff000000) };
+
+    // A factor that is not a number says nothing about safety, so it must
+    // not look safe.
+    if (value < 7.0f || std::isnan (value))
+        return { juce::Colour (0xffff0000), juce::Colour (0xffffffff) };
+
+    if (value < 10.0f)
+        return { juce::Colour (0xffffff00), juce::Colour (0xff000000) };
+
+    return { juce::Colour (0xffffffff), juce::Colour (0xff008000) };
+}
+
+juce::String InPositionTable::formatWholeNumber (float value)
+{
+    if (std::isinf (value))
+        return "inf";
+
+    return juce::String (std::ceil (value), 0);
+}
+
+juce::String InPositionTable::formatOneDecimal (float value)
+{
+    if (std::isinf (value))
+        return "inf";
+
+    return juce::String (value, 1);
+}

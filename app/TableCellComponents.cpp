@@ -1,0 +1,118 @@
+#include "TableCellComponents.h"
+
+#include <cmath>
+
+TableCellComboBoxComponent::TableCellComboBoxComponent (juce::TableListBox& ownerToUse, IEditableTable* editableTableToUse)
+    : juce::ComboBox (juce::String()),
+      owner (ownerToUse),
+      editableTable (editableTableToUse)
+{
+    onChange = [this]
+    {
+        editableTable->setCellValue (columnId, row, getText());
+    };
+}
+
+void TableCellComboBoxComponent::setRowAndColumn (int newRow, int newColumnId)
+{
+    row = newRow;
+    columnId = newColumnId;
+    setText (editableTable->getCellText (columnId, row), juce::dontSendNotification);
+}
+
+void TableCellComboBoxComponent::mouseDown (const juce::MouseEvent& e)
+{
+    owner.selectRowsBasedOnModifierKeys (row, e.mods, false);
+    juce::ComboBox::mouseDown (e);
+}
+
+//==============================================================================
+TableCellSliderComponent::TableCellSliderComponent (juce::TableListBox& ownerToUse, IEditableTable* editableTableToUse)
+    : owner (ownerToUse),
+      editableTable (editableTableToUse)
+{
+    onValueChange = [this]
+    {
+        editableTable->setCellValue (columnId, row, getTextFromValue (getValue()));
+    };
+}
+
+void TableCellSliderComponent::setRowAndColumn (int newRow, int newColumnId)
+{
+    row = newRow;
+    columnId = newColumnId;
+}
+
+void TableCellSliderComponent::mouseDown (const juce::MouseEvent& e)
+{
+    owner.selectRowsBasedOnModifierKeys (row, e.mods, false);
+    juce::Slider::mouseDown (e);
+}
+
+//==============================================================================
+namespace
+{
+void styleAimingAngleEditor (juce::Slider& slider)
+{
+    slider.setSliderStyle (juce::Slider::IncDecButtons);
+    slider.setTextBoxStyle (juce::Slider::TextBoxLeft, false, 90, 22);
+}
+} // namespace
+
+AimingAngleSinglePPTableCellComponent::AimingAngleSinglePPTableCellComponent (juce::TableListBox& ownerToUse,
+                                                                              IEditableTable* editableTableToUse,
+                                                                              std::shared_ptr<ILineArrayController> controllerToUse)
+    : TableCellSliderComponent (ownerToUse, editableTableToUse),
+      controller (std::move (controllerToUse))
+{
+    styleAimingAngleEditor (*this);
+    setRange (0.0, static_cast<double> (controller->getNumberOfPickPoints() - 1), 1.0);
+    updateValue();
+}
+
+void AimingAngleSinglePPTableCellComponent::updateValue()
+{
+    setValue (controller->getPickPointForAimingAngle (controller->getModuleAngle (1)), juce::dontSendNotification);
+}
+
+double AimingAngleSinglePPTableCellComponent::getValueFromText (const juce::String& text)
+{
+    return controller->getPickPointForAimingAngle (static_cast<float> (text.getDoubleValue()));
+}
+
+juce::String AimingAngleSinglePPTableCellComponent::getTextFromValue (double value)
+{
+    return juce::String (controller->getAimingAngleForPickPoint (static_cast<int> (value)), 1);
+}
+
+//==============================================================================
+AimingAngleFrontBackTableCellComponent::AimingAngleFrontBackTableCellComponent (juce::TableListBox& ownerToUse,
+                                                                                IEditableTable* editableTableToUse,
+                                                                                std::shared_ptr<ILineArrayController> controllerToUse)
+    : TableCellSliderComponent (ownerToUse, editableTableToUse),
+      controller (std::move (controllerToUse))
+{
+    styleAimingAngleEditor (*this);
+    updateRange();
+    updateValue();
+}
+
+void AimingAngleFrontBackTableCellComponent::updateRange()
+{
+    // Single precision, as the model computes its limits.
+    const auto factor = 10.0f;
+    minimum = std::ceil (controller->getMinAimingAngle() * factor) / factor;
+    maximum = std::floor (controller->getMaxAimingAngle() * factor) / factor;
+
+    // The framework refuses (and asserts on) a range whose end is not above
+    // its start; an array whose limits round to one value keeps a slider
+    // that can only show that value.
+    const auto end = maximum > minimum ? static_cast<double> (maximum)
+                                       : static_cast<double> (minimum) + static_cast<double> (0.1f);
+    setRange (static_cast<double> (minimum), end, static_cast<double> (0.1f));
+}
+
+void AimingAngleFrontBackTableCellComponent::updateValue()
+{
+    setValue (controller->getModuleAngle (1), juce::dontSendNotification);
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "IEditableTable.h"
+
+#include <ILineArrayController.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+/** A drop-down in a table cell. What the user chooses or types goes to the
+    table as text; the table decides what becomes of it.
+*/
+class TableCellComboBoxComponent final : public juce::ComboBox
+{
+public:
+    TableCellComboBoxComponent (juce::TableListBox& owner, IEditableTable* editableTable);
+
+    /** Moves the editor to a cell and shows that cell's text, without
+        telling anyone: the value came from the model. */
+    void setRowAndColumn (int newRow, int newColumnId);
+
+    int getRow() const noexcept { return row; }
+    int getColumnId() const noexcept { return columnId; }
+
+    void mouseDown (const juce::MouseEvent& e) override;
+
+private:
+    juce::TableListBox& owner;
+    IEditableTable* editableTable;
+    int row = 0;
+    int columnId = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TableCellComboBoxComponent)
+};
+
+/** A slider in a table cell; its value reaches the table as the text it
+    shows, so the model gets exactly what the user saw. Made only as one of
+    the two aiming-angle editors.
+*/
+class TableCellSliderComponent : public juce::Slider
+{
+public:
+    void setRowAndColumn (int newRow, int newColumnId);
+
+    int getRow() const noexcept { return row; }
+    int getColumnId() const noexcept { return columnId; }
+
+    void mouseDown (const juce::MouseEvent& e) override;
+
+protected:
+    TableCellSliderComponent (juce::TableListBox& owner, IEditableTable* editableTable);
+
+private:
+    juce::TableListBox& owner;
+    IEditableTable* editableTable;
+    int row = 0;
+    int columnId = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TableCellSliderComponent)
+};
+
+/** The aiming angle in single-pick-point mode: the slider steps through the
+    pick points, and its text is the aiming angle the pick point gives.
+*/
+class AimingAngleSinglePPTableCellComponent final : public TableCellSliderComponent
+{
+public:
+    AimingAngleSinglePPTableCellComponent (juce::TableListBox& owner,
+                                           IEditableTable* editableTable,
+                                           std::shared_ptr<ILineArrayController> controller);
+
+    /** Shows the pick point of the array's aiming angle, without telling anyone. */
+    void updateValue();
+
+    double getValueFromText (const juce::String& text) override;
+    juce::String getTextFromValue (double value) override;
+
+private:
+    std::shared_ptr<ILineArrayController> controller;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AimingAngleSinglePPTableCellComponent)
+};
+
+/** The aiming angle in front-back and ground-stack modes, in degrees, in
+    steps of 0.1 within the model's limits.
+*/
+class AimingAngleFrontBackTableCellComponent final : public TableCellSliderComponent
+{
+public:
+    AimingAngleFrontBackTableCellComponent (juce::TableListBox& owner,
+                                            IEditableTable* editableTable,
+                                            std::shared_ptr<ILineArrayController> controller);
+
+    /** Takes the model's limits, rounded inwards to a tenth of a degree so
+        that every value the slider offers is one the model accepts. */
+    void updateRange();
+
+    /** Shows the array's aiming angle, without telling anyone. */
+    void updateValue();
+
+    float getMinimum() const noexcept { return minimum; }
+    float getMaximum() const noexcept { return maximum; }
+
+private:
+    std::shared_ptr<ILineArrayController> controller;
+    float minimum = 0.0f;
+    float maximum = 0.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AimingAngleFrontBackTableCellComponent)
+};
