@@ -1,0 +1,98 @@
+#include "OpenGLTestWindow.h"
+
+#include <LineArray.h>
+#include <LineArrayController.h>
+#include <RiggingCalcComponent.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+// Mesa's software renderer is not built for ThreadSanitizer; its own
+// threads synchronise in ways the sanitizer cannot see.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:swrast_dri.so\n"
+           "race:libGLX_mesa.so.0\n"
+           "race:libglapi.so.0\n";
+}
+
+namespace
+{
+std::shared_ptr<ILineArrayController> makeController()
+{
+    return std::make_shared<LineArrayController> (std::make_shared<LineArray>());
+}
+
+/** Takes the panel off the desktop however the test ends, before anything
+    its frames draw goes. */
+struct PanelCloser
+{
+    ~PanelCloser()
+    {
+        panel.shutdown();
+        panel.removeFromDesktop();
+    }
+
+    RiggingCalcComponent& panel;
+};
+
+// The panel is the host of both views: its frames draw the views and, through
+// the framework, paint the tables, while the message thread changes the
+// array through the panel's own controls. Built with ThreadSanitizer, this
+// finds any read of the array outside the array's lock or the framework's
+// message-thread lock (which the framework holds only for frames that
+// repaint components).
+TEST (RiggingPanelThreads, frames_run_while_the_controls_change_the_array)
+{
+    auto panel = std::make_unique<RiggingCalcComponent> (makeController());
+
+    // A one-pixel probe counts the frames; the views draw before it.
+    OpenGLTesting::ProbeComponent probe;
+    std::atomic<int> frames { 0 };
+    probe.onRender = [&frames]
+    { ++frames; };
+    panel->addAndMakeVisible (probe);
+    panel->addOpenGLComponent (&probe);
+    probe.setBounds (0, 0, 1, 1);
+
+    PanelCloser closer { *panel };
+    panel->setBounds (0, 0, 1000, 700);
+    panel->addToDesktop (0);
+    panel->setVisible (true);
+    ASSERT_TRUE (OpenGLTesting::pumpUntil ([&frames]
+                                           { return frames.load() > 0; },
+                                           60000));
+
+    auto& modules = panel->getNumberOfModulesEditor();
+    auto& mode = panel->getRiggingModeComboBox();
+    auto& splays = panel->getSplayAngleTable();
+    const int modes[] = { 1, 2, 4 };
+    const auto framesBefore = frames.load();
+
+    for (int i = 0; i < 45; ++i)
+    {
+        // A frame asked for this way, before the change repaints anything,
+        // runs without the framework's message-thread lock.
+        panel->triggerRepaint();
+
+        modules.setText (juce::String (3 + i % 14), true);
+
+        if (i % 5 == 0)
+            mode.setSelectedId (modes[(i / 5) % 3], juce::sendNotificationSync);
+
+        splays.setCellValue (SplayAngleTable::splayAngleColumn, 1 + i % 2, juce::String ((i * 2) % 22));
+        splays.setCellValue (SplayAngleTable::aimingAngleColumn, 0, juce::String (-2.0 + (i % 9)));
+
+        if (i % 9 == 0)
+            panel->setSize (1000 - i, 700 - i);
+
+        OpenGLTesting::pumpUntil ([]
+                                  { return false; },
+                                  10);
+    }
+
+    EXPECT_TRUE (OpenGLTesting::pumpUntil ([&]
+                                           { return frames.load() > framesBefore + 5; }));
+}
+} // namespace
