@@ -3,8 +3,8 @@
 #include <cmath>
 
 InPositionTable::InPositionTable (std::shared_ptr<IInPositionTableController> controllerToUse)
-    : juce::TableListBox (juce::String(), nullptr),
-      controller (std::move (controllerToUse))
+    : juce::TableListBox (juce::String(), nullptr)
+    , controller (std::move (controllerToUse))
 {
     jassert (controller != nullptr);
 
@@ -72,12 +72,23 @@ juce::String InPositionTable::getCellText (int rowNumber, int columnId) const
 
     switch (rowNumber)
     {
-        case 0: getTotalWeightCellText (columnId, text); break;
-        case 1: getRearLinkCellText (columnId, text); break;
-        case 2: getFrontLinkCellText (columnId, text); break;
-        case 3: getFlybarMotorCellText (columnId, text); break;
-        case 4: getPullupMotorCellText (columnId, text); break;
-        default: break;
+        case 0:
+            getTotalWeightCellText (columnId, text);
+            break;
+        case 1:
+            getRearLinkCellText (columnId, text);
+            break;
+        case 2:
+            getFrontLinkCellText (columnId, text);
+            break;
+        case 3:
+            getFlybarMotorCellText (columnId, text);
+            break;
+        case 4:
+            getPullupMotorCellText (columnId, text);
+            break;
+        default:
+            break;
     }
 
     return text;
@@ -87,11 +98,16 @@ bool InPositionTable::isRowGreyed (int rowNumber) const
 {
     switch (rowNumber)
     {
-        case 1: return controller->getMaxRearLinkStress() == 0.0f;
-        case 2: return controller->getMaxFrontLinkStress() == 0.0f;
-        case 3: return controller->getFlybarMotorLoad() == 0.0f;
-        case 4: return true;
-        default: return false;
+        case 1:
+            return controller->getMaxRearLinkStress() == 0.0f;
+        case 2:
+            return controller->getMaxFrontLinkStress() == 0.0f;
+        case 3:
+            return controller->getFlybarMotorLoad() == 0.0f;
+        case 4:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -99,9 +115,15 @@ void InPositionTable::getTotalWeightCellText (int columnId, juce::String& text) 
 {
     switch (columnId)
     {
-        case labelColumn: text = "Total Weight"; break;
-        case loadColumn: text = formatWholeNumber (controller->getCumulativeWeight (0)); break;
-        default: text = {}; break;
+        case labelColumn:
+            text = "Total Weight";
+            break;
+        case loadColumn:
+            text = formatWholeNumber (controller->getCumulativeWeight (0));
+            break;
+        default:
+            text = {};
+            break;
     }
 }
 
@@ -109,12 +131,23 @@ void InPositionTable::getRearLinkCellText (int columnId, juce::String& text) con
 {
     switch (columnId)
     {
-        case labelColumn: text = "Max Rear Link Stress"; break;
-        case loadColumn: text = formatWholeNumber (controller->getMaxRearLinkStress()); break;
-        case limitColumn: text = formatWholeNumber (controller->getRearLinkLimit()); break;
-        case designFactorColumn: text = formatOneDecimal (controller->getRearLinkDesignFactor()); break;
-        case netDesignFactorColumn: break;
-        default: text = {}; break;
+        case labelColumn:
+            text = "Max Rear Link Stress";
+            break;
+        case loadColumn:
+            text = formatWholeNumber (controller->getMaxRearLinkStress());
+            break;
+        case limitColumn:
+            text = formatWholeNumber (controller->getRearLinkLimit());
+            break;
+        case designFactorColumn:
+            text = formatOneDecimal (controller->getRearLinkDesignFactor());
+            break;
+        case netDesignFactorColumn:
+            break;
+        default:
+            text = {};
+            break;
     }
 }
 
@@ -122,12 +155,23 @@ void InPositionTable::getFrontLinkCellText (int columnId, juce::String& text) co
 {
     switch (columnId)
     {
-        case labelColumn: text = "Max Front Link Stress"; break;
-        case loadColumn: text = formatWholeNumber (controller->getMaxFrontLinkStress()); break;
-        case limitColumn: text = formatWholeNumber (controller->getFrontLinkLimit()); break;
-        case designFactorColumn: text = formatOneDecimal (controller->getFrontLinkDesignFactor()); break;
-        case netDesignFactorColumn: break;
-        default: text = {}; break;
+        case labelColumn:
+            text = "Max Front Link Stress";
+            break;
+        case loadColumn:
+            text = formatWholeNumber (controller->getMaxFrontLinkStress());
+            break;
+        case limitColumn:
+            text = formatWholeNumber (controller->getFrontLinkLimit());
+            break;
+        case designFactorColumn:
+            text = formatOneDecimal (controller->getFrontLinkDesignFactor());
+            break;
+        case netDesignFactorColumn:
+            break;
+        default:
+            text = {};
+            break;
     }
 }
 
@@ -135,9 +179,15 @@ void InPositionTable::getFlybarMotorCellText (int columnId, juce::String& text) 
 {
     switch (columnId)
     {
-        case labelColumn: text = "Flybar Motor"; break;
-        case loadColumn: text = formatWholeNumber (controller->getFlybarMotorLoad()); break;
-        default: text = {}; break;
+        case labelColumn:
+            text = "Flybar Motor";
+            break;
+        case loadColumn:
+            text = formatWholeNumber (controller->getFlybarMotorLoad());
+            break;
+        default:
+            text = {};
+            break;
     }
 }
 
@@ -145,9 +195,15 @@ void InPositionTable::getPullupMotorCellText (int columnId, juce::String& text) 
 {
     switch (columnId)
     {
-        case labelColumn: text = "Pullup Motor"; break;
-        case loadColumn: text = formatWholeNumber (controller->getPullupMotorLoad()); break;
-        default: text = {}; break;
+        case labelColumn:
+            text = "Pullup Motor";
+            break;
+        case loadColumn:
+            text = formatWholeNumber (controller->getPullupMotorLoad());
+            break;
+        default:
+            text = {};
+            break;
     }
 }
 

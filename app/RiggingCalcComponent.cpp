@@ -27,17 +27,17 @@ juce::Image loadRiggingPicture()
 } // namespace
 
 RiggingCalcComponent::RiggingCalcComponent (std::shared_ptr<ILineArrayController> controllerToUse)
-    : PersistentObjectBase (1),
-      numberOfModulesLabel (juce::String(), juce::String()),
-      numberOfModulesEditor (juce::String(), 0),
-      splayAngleTable (controllerToUse),
-      riggingImage (juce::String()),
-      gridView (std::make_shared<LineArrayComponent> (controllerToUse, true, 0)),
-      closeUpView (std::make_shared<LineArrayComponent> (controllerToUse, false, 1)),
-      inPositionTable (std::static_pointer_cast<IInPositionTableController> (controllerToUse)),
-      riggingModeLabel (juce::String(), juce::String()),
-      riggingModeComboBox (juce::String()),
-      controller (std::move (controllerToUse))
+    : PersistentObjectBase (1)
+    , numberOfModulesLabel (juce::String(), juce::String())
+    , numberOfModulesEditor (juce::String(), 0)
+    , splayAngleTable (controllerToUse)
+    , riggingImage (juce::String())
+    , gridView (std::make_shared<LineArrayComponent> (controllerToUse, true, 0))
+    , closeUpView (std::make_shared<LineArrayComponent> (controllerToUse, false, 1))
+    , inPositionTable (std::static_pointer_cast<IInPositionTableController> (controllerToUse))
+    , riggingModeLabel (juce::String(), juce::String())
+    , riggingModeComboBox (juce::String())
+    , controller (std::move (controllerToUse))
 {
     jassert (controller != nullptr);
 

@@ -3,8 +3,8 @@
 #include "TableCellComponents.h"
 
 SplayAngleTable::SplayAngleTable (std::shared_ptr<ILineArrayController> controllerToUse)
-    : juce::TableListBox (juce::String(), nullptr),
-      controller (std::move (controllerToUse))
+    : juce::TableListBox (juce::String(), nullptr)
+    , controller (std::move (controllerToUse))
 {
     jassert (controller != nullptr);
 

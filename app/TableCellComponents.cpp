@@ -3,9 +3,9 @@
 #include <cmath>
 
 TableCellComboBoxComponent::TableCellComboBoxComponent (juce::TableListBox& ownerToUse, IEditableTable* editableTableToUse)
-    : juce::ComboBox (juce::String()),
-      owner (ownerToUse),
-      editableTable (editableTableToUse)
+    : juce::ComboBox (juce::String())
+    , owner (ownerToUse)
+    , editableTable (editableTableToUse)
 {
     onChange = [this]
     {
@@ -28,8 +28,8 @@ void TableCellComboBoxComponent::mouseDown (const juce::MouseEvent& e)
 
 //==============================================================================
 TableCellSliderComponent::TableCellSliderComponent (juce::TableListBox& ownerToUse, IEditableTable* editableTableToUse)
-    : owner (ownerToUse),
-      editableTable (editableTableToUse)
+    : owner (ownerToUse)
+    , editableTable (editableTableToUse)
 {
     onValueChange = [this]
     {
@@ -62,8 +62,8 @@ void styleAimingAngleEditor (juce::Slider& slider)
 AimingAngleSinglePPTableCellComponent::AimingAngleSinglePPTableCellComponent (juce::TableListBox& ownerToUse,
                                                                               IEditableTable* editableTableToUse,
                                                                               std::shared_ptr<ILineArrayController> controllerToUse)
-    : TableCellSliderComponent (ownerToUse, editableTableToUse),
-      controller (std::move (controllerToUse))
+    : TableCellSliderComponent (ownerToUse, editableTableToUse)
+    , controller (std::move (controllerToUse))
 {
     styleAimingAngleEditor (*this);
     setRange (0.0, static_cast<double> (controller->getNumberOfPickPoints() - 1), 1.0);
@@ -89,8 +89,8 @@ juce::String AimingAngleSinglePPTableCellComponent::getTextFromValue (double val
 AimingAngleFrontBackTableCellComponent::AimingAngleFrontBackTableCellComponent (juce::TableListBox& ownerToUse,
                                                                                 IEditableTable* editableTableToUse,
                                                                                 std::shared_ptr<ILineArrayController> controllerToUse)
-    : TableCellSliderComponent (ownerToUse, editableTableToUse),
-      controller (std::move (controllerToUse))
+    : TableCellSliderComponent (ownerToUse, editableTableToUse)
+    , controller (std::move (controllerToUse))
 {
     styleAimingAngleEditor (*this);
     updateRange();
