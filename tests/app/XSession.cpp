@@ -376,6 +376,52 @@ bool XSession::clickAt (WindowId window, int x, int y, int clicks) const
            && runXdotool ({ "sleep", "0.15", "click", "--repeat", std::to_string (clicks), "--delay", "80", "1" });
 }
 
+bool XSession::holdAt (WindowId window, int x, int y, std::chrono::milliseconds duration) const
+{
+    const auto id = std::to_string (window);
+    const auto seconds = std::to_string (static_cast<double> (duration.count()) / 1000.0);
+
+    return runXdotool ({ "mousemove", "--window", id, std::to_string (x + 1), std::to_string (y + 1) })
+           && runXdotool ({ "sleep", "0.15", "mousemove", "--window", id, std::to_string (x), std::to_string (y),
+                            "sleep", "0.15", "mousedown", "1", "sleep", seconds, "mouseup", "1" });
+}
+
+bool XSession::turnWheelAt (WindowId window, int x, int y, int notches, bool awayFromUser) const
+{
+    const auto id = std::to_string (window);
+
+    // X has no wheel as such: each notch is a click of button 4 (away) or 5.
+    return runXdotool ({ "mousemove", "--window", id, std::to_string (x + 1), std::to_string (y + 1) })
+           && runXdotool ({ "sleep", "0.15", "mousemove", "--window", id, std::to_string (x), std::to_string (y),
+                            "sleep", "0.15", "click", "--repeat", std::to_string (notches), "--delay", "120",
+                            awayFromUser ? "4" : "5" });
+}
+
+bool XSession::dragWith (WindowId window, int button, int fromX, int fromY, int toX, int toY) const
+{
+    const auto id = std::to_string (window);
+
+    if (! runXdotool ({ "mousemove", "--window", id, std::to_string (fromX + 1), std::to_string (fromY + 1) }))
+        return false;
+
+    std::vector<std::string> arguments { "sleep", "0.15", "mousemove", "--window", id, std::to_string (fromX), std::to_string (fromY),
+                                         "sleep", "0.15", "mousedown", std::to_string (button) };
+
+    // A drag is seen as a series of motion events; one jump could be taken
+    // for a click somewhere else.
+    constexpr int steps = 10;
+
+    for (int i = 1; i <= steps; ++i)
+    {
+        arguments.insert (arguments.end(), { "sleep", "0.04", "mousemove", "--window", id,
+                                             std::to_string (fromX + (toX - fromX) * i / steps),
+                                             std::to_string (fromY + (toY - fromY) * i / steps) });
+    }
+
+    arguments.insert (arguments.end(), { "sleep", "0.15", "mouseup", std::to_string (button) });
+    return runXdotool (arguments);
+}
+
 bool XSession::pressKeys (const std::vector<std::string>& keys) const
 {
     std::vector<std::string> arguments { "key", "--delay", "80" };
@@ -420,4 +466,28 @@ std::optional<unsigned long> XSession::getPixel (WindowId window, int x, int y) 
     const auto pixel = XGetPixel (image, 0, 0) & 0xffffff;
     XDestroyImage (image);
     return pixel;
+}
+
+std::optional<XSession::Image> XSession::grabImage (WindowId window, int x, int y, int width, int height) const
+{
+    if (width <= 0 || height <= 0)
+        return std::nullopt;
+
+    auto* d = asDisplay (getDisplay());
+    auto* image = XGetImage (d, window, x, y, static_cast<unsigned int> (width), static_cast<unsigned int> (height), AllPlanes, ZPixmap);
+
+    if (image == nullptr)
+        return std::nullopt;
+
+    Image result;
+    result.width = width;
+    result.height = height;
+    result.pixels.reserve (static_cast<size_t> (width * height));
+
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
+            result.pixels.push_back (XGetPixel (image, column, row) & 0xffffff);
+
+    XDestroyImage (image);
+    return result;
 }

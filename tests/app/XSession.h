@@ -88,8 +88,34 @@ public:
     bool pressKeys (const std::vector<std::string>& keys) const;
     bool typeText (const std::string& text) const;
 
+    /** Holds the left button down at a point for a while, as a user who
+        keeps a button pressed to make it repeat. */
+    bool holdAt (WindowId window, int x, int y, std::chrono::milliseconds duration) const;
+
+    /** Turns the mouse wheel at a point, a number of notches away from the
+        user (the content scrolls up, a view zooms in) or towards the user. */
+    bool turnWheelAt (WindowId window, int x, int y, int notches, bool awayFromUser) const;
+
+    /** Presses a button (1 left, 2 middle, 3 right) at one point, moves the
+        pointer to another in small steps and releases it there. */
+    bool dragWith (WindowId window, int button, int fromX, int fromY, int toX, int toY) const;
+
     /** The colour of one pixel of the window's client area, 0xRRGGBB. */
     std::optional<unsigned long> getPixel (WindowId window, int x, int y) const;
+
+    /** Pixels of the window as the screen shows them, child windows (an
+        OpenGL surface) included, row by row, each 0xRRGGBB. */
+    struct Image
+    {
+        int width = 0, height = 0;
+        std::vector<unsigned long> pixels;
+
+        unsigned long getPixel (int x, int y) const { return pixels[static_cast<size_t> (y * width + x)]; }
+    };
+
+    /** A rectangle of the window's client area; nothing when it is not all
+        inside the window. */
+    std::optional<Image> grabImage (WindowId window, int x, int y, int width, int height) const;
 
     /** The shown windows of the process with that title, in mapping order. */
     std::vector<WindowId> findWindowsOf (int pid, const std::string& title) const;
