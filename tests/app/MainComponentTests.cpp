@@ -1,4 +1,5 @@
 #include <MainComponent.h>
+#include <RiggingCalcComponent.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -29,7 +30,7 @@ TEST_F (MainComponentTest, StartsNarrowSoThatTheWindowLimitsSetItsWidth)
     EXPECT_EQ (component.getHeight(), 580);
 }
 
-TEST_F (MainComponentTest, SavesVersionWidthHeightAndTheLineArrayBelow)
+TEST_F (MainComponentTest, SavesVersionWidthHeightAndTheRiggingPanelBelow)
 {
     component.setSize (1200, 800);
 
@@ -45,7 +46,21 @@ TEST_F (MainComponentTest, SavesVersionWidthHeightAndTheLineArrayBelow)
     EXPECT_EQ (element.getAttributeValue (2), "800");
 
     ASSERT_EQ (element.getNumChildElements(), 1);
-    EXPECT_EQ (element.getChildElement (0)->getTagName(), "LineArray");
+    const auto* panel = element.getChildElement (0);
+    EXPECT_EQ (panel->getTagName(), "RiggingComponent");
+
+    // Children of a persistent object come in the order of their type names.
+    ASSERT_EQ (panel->getNumChildElements(), 3);
+    EXPECT_EQ (panel->getChildElement (0)->getTagName(), "LineArray");
+    EXPECT_EQ (panel->getChildElement (1)->getTagName(), "LineArrayComponent");
+    EXPECT_EQ (panel->getChildElement (2)->getTagName(), "LineArrayComponent");
+}
+
+TEST_F (MainComponentTest, TheRiggingPanelTakesTheWholeArea)
+{
+    component.setSize (1000, 700);
+    EXPECT_EQ (component.getRiggingPanel().getBounds(), juce::Rectangle<int> (0, 0, 1000, 700));
+    EXPECT_EQ (component.getNumChildComponents(), 1);
 }
 
 TEST_F (MainComponentTest, RestoresTheStoredSize)

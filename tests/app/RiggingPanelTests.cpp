@@ -1,0 +1,373 @@
+#include <LineArray.h>
+#include <LineArrayComponent.h>
+#include <LineArrayController.h>
+#include <RiggingCalcComponent.h>
+#include <TableCellComponents.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using ::testing::_;
+using ::testing::NiceMock;
+
+namespace
+{
+std::shared_ptr<ILineArrayController> makeController()
+{
+    return std::make_shared<LineArrayController> (std::make_shared<LineArray>());
+}
+
+/** Passes every call on to a real controller, so that the calls the panel
+    makes can be watched while the numbers stay real. */
+class WatchedController : public ILineArrayController
+{
+public:
+    WatchedController()
+    {
+#define VDL_FORWARD(method) \
+    ON_CALL (*this, method).WillByDefault ([r = real] (auto&&... args) -> decltype (auto) { return r->method (std::forward<decltype (args)> (args)...); })
+
+        VDL_FORWARD (getSplayAngle);
+        VDL_FORWARD (setSplayAngle);
+        VDL_FORWARD (getAllowedSplayAngles);
+        VDL_FORWARD (getModuleAngle);
+        VDL_FORWARD (setAimingAngle);
+        VDL_FORWARD (getAimingAngleForPickPoint);
+        VDL_FORWARD (getMinAimingAngle);
+        VDL_FORWARD (getMaxAimingAngle);
+        VDL_FORWARD (getPickPointForAimingAngle);
+        VDL_FORWARD (getNumberOfPickPoints);
+        VDL_FORWARD (getRiggingMode);
+        VDL_FORWARD (setRiggingMode);
+        VDL_FORWARD (getCumulativeWeight);
+        VDL_FORWARD (getMaxRearLinkStress);
+        VDL_FORWARD (getRearLinkLimit);
+        VDL_FORWARD (getRearLinkDesignFactor);
+        VDL_FORWARD (getMaxFrontLinkStress);
+        VDL_FORWARD (getFrontLinkLimit);
+        VDL_FORWARD (getFrontLinkDesignFactor);
+        VDL_FORWARD (getFlybarMotorLoad);
+        VDL_FORWARD (getPullupMotorLoad);
+        VDL_FORWARD (getNetDesignFactor);
+        VDL_FORWARD (setNumberOfModules);
+        VDL_FORWARD (getNumberOfModules);
+        VDL_FORWARD (getPickPointPosition);
+        VDL_FORWARD (getModuleAngleOffset);
+        VDL_FORWARD (getCentreOfGravity);
+        VDL_FORWARD (getNextModuleOffset);
+        VDL_FORWARD (getGroundStackOffset);
+        VDL_FORWARD (getFrameAttachPoint);
+        VDL_FORWARD (getRearLinkPin);
+        VDL_FORWARD (getRearLinkLowerPin);
+        VDL_FORWARD (addListener);
+        VDL_FORWARD (removeListener);
+        VDL_FORWARD (getLinkForces);
+        VDL_FORWARD (hitTest);
+        VDL_FORWARD (getItemBounds);
+        VDL_FORWARD (getFrameAngle);
+        VDL_FORWARD (getLock);
+        VDL_FORWARD (getTypeName);
+        VDL_FORWARD (saveAttributes);
+        VDL_FORWARD (restoreAttributes);
+        VDL_FORWARD (saveToXml);
+        VDL_FORWARD (restoreFromXml);
+
+#undef VDL_FORWARD
+    }
+
+    MOCK_METHOD (int, getSplayAngle, (int), (const, override));
+    MOCK_METHOD (bool, setSplayAngle, (int, int), (override));
+    MOCK_METHOD (juce::Array<int>, getAllowedSplayAngles, (int), (const, override));
+    MOCK_METHOD (float, getModuleAngle, (int), (const, override));
+    MOCK_METHOD (bool, setAimingAngle, (float), (override));
+    MOCK_METHOD (float, getAimingAngleForPickPoint, (int), (const, override));
+    MOCK_METHOD (float, getMinAimingAngle, (), (const, override));
+    MOCK_METHOD (float, getMaxAimingAngle, (), (const, override));
+    MOCK_METHOD (int, getPickPointForAimingAngle, (float), (const, override));
+    MOCK_METHOD (int, getNumberOfPickPoints, (), (const, override));
+    MOCK_METHOD (int, getRiggingMode, (), (const, override));
+    MOCK_METHOD (bool, setRiggingMode, (int), (override));
+    MOCK_METHOD (float, getCumulativeWeight, (int), (const, override));
+    MOCK_METHOD (float, getMaxRearLinkStress, (), (const, override));
+    MOCK_METHOD (float, getRearLinkLimit, (), (const, override));
+    MOCK_METHOD (float, getRearLinkDesignFactor, (), (const, override));
+    MOCK_METHOD (float, getMaxFrontLinkStress, (), (const, override));
+    MOCK_METHOD (float, getFrontLinkLimit, (), (const, override));
+    MOCK_METHOD (float, getFrontLinkDesignFactor, (), (const, override));
+    MOCK_METHOD (float, getFlybarMotorLoad, (), (const, override));
+    MOCK_METHOD (float, getPullupMotorLoad, (), (const, override));
+    MOCK_METHOD (float, getNetDesignFactor, (), (const, override));
+    MOCK_METHOD (bool, setNumberOfModules, (int), (override));
+    MOCK_METHOD (int, getNumberOfModules, (), (const, override));
+    MOCK_METHOD (float, getPickPointPosition, (int), (const, override));
+    MOCK_METHOD (float, getModuleAngleOffset, (int), (const, override));
+    MOCK_METHOD (void, getCentreOfGravity, (Geometry::Vector&), (const, override));
+    MOCK_METHOD (void, getNextModuleOffset, (int, Geometry::Vector&), (const, override));
+    MOCK_METHOD (void, getGroundStackOffset, (int, Geometry::Vector&), (const, override));
+    MOCK_METHOD (void, getFrameAttachPoint, (Geometry::Vector&), (const, override));
+    MOCK_METHOD (void, getRearLinkPin, (int, Geometry::Vector&, bool), (const, override));
+    MOCK_METHOD (void, getRearLinkLowerPin, (int, Geometry::Vector&), (const, override));
+    MOCK_METHOD (void, addListener, (ILineArray::Listener*), (override));
+    MOCK_METHOD (void, removeListener, (ILineArray::Listener*), (override));
+    MOCK_METHOD (void, getLinkForces, (int, Geometry::Vector&, Geometry::Vector&), (const, override));
+    MOCK_METHOD (int, hitTest, (juce::Point<float>), (const, override));
+    MOCK_METHOD (void, getItemBounds, (int, juce::Rectangle<float>&), (const, override));
+    MOCK_METHOD (float, getFrameAngle, (), (const, override));
+    MOCK_METHOD (juce::CriticalSection&, getLock, (), (const, override));
+    MOCK_METHOD (juce::String, getTypeName, (), (const, override));
+    MOCK_METHOD (void, saveAttributes, (juce::XmlElement&), (const, override));
+    MOCK_METHOD (void, restoreAttributes, (const juce::XmlElement&), (override));
+    MOCK_METHOD (void, saveToXml, (juce::XmlElement*), (const, override));
+    MOCK_METHOD (void, restoreFromXml, (const juce::XmlElement*), (override));
+
+private:
+    std::shared_ptr<ILineArrayController> real = makeController();
+};
+
+/** Delivers what the framework has posted: text-change messages of the
+    editor and the drop-down's asynchronous notifications. Messages arrive in
+    the order they were posted, so once a marker posted now has arrived, all
+    of them have, however slow the machine. */
+void deliverPendingMessages()
+{
+    auto delivered = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([delivered]
+                                     { *delivered = true; });
+
+    while (! *delivered)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+}
+
+juce::String holeText (int hole)
+{
+    return "Single pick point (hole " + juce::String (hole) + ")";
+}
+
+class RiggingPanelTest : public ::testing::Test
+{
+protected:
+    RiggingPanelTest()
+    {
+        panel.setSize (1000, 700);
+    }
+
+    juce::TextEditor& editor() { return panel.getNumberOfModulesEditor(); }
+    juce::ComboBox& modes() { return panel.getRiggingModeComboBox(); }
+    SplayAngleTable& splayTable() { return panel.getSplayAngleTable(); }
+
+    void type (const juce::String& text)
+    {
+        editor().setText (text, true);
+        deliverPendingMessages();
+    }
+
+    juce::ScopedJuceInitialiser_GUI framework;
+    std::shared_ptr<ILineArrayController> controller = makeController();
+    RiggingCalcComponent panel { controller };
+};
+
+TEST_F (RiggingPanelTest, ANewPanelShowsTheDefaultArray)
+{
+    EXPECT_EQ (editor().getText(), "8");
+    EXPECT_EQ (splayTable().getNumRows(), 8);
+
+    ASSERT_EQ (modes().getNumItems(), 3);
+    EXPECT_EQ (modes().getItemId (0), 1);
+    EXPECT_EQ (modes().getItemId (1), 2);
+    EXPECT_EQ (modes().getItemId (2), 4);
+    EXPECT_EQ (modes().getItemText (1), "Front-back");
+    EXPECT_EQ (modes().getItemText (2), "Ground stack");
+
+    // The hole comes with the first notification of the aiming angle or the mode.
+    EXPECT_EQ (modes().getSelectedId(), 1);
+    EXPECT_EQ (modes().getText(), "Single pick point");
+
+    EXPECT_EQ (panel.getNumberOfModulesLabel().getText(), "Number of Modules");
+    EXPECT_EQ (panel.getRiggingModeLabel().getText(), "Rigging:");
+    EXPECT_TRUE (panel.getRiggingImage().getImage().isValid());
+}
+
+TEST_F (RiggingPanelTest, LaysOutThePartsAroundTheViews)
+{
+    EXPECT_EQ (panel.getInPositionTable().getBounds(), juce::Rectangle<int> (10, 545, 450, 145));
+    EXPECT_EQ (splayTable().getBounds(), juce::Rectangle<int> (10, 185, 450, 350));
+    EXPECT_EQ (panel.getCloseUpView().getBounds(), juce::Rectangle<int> (470, 480, 520, 210));
+    EXPECT_EQ (panel.getGridView().getBounds(), juce::Rectangle<int> (470, 5, 520, 465));
+    EXPECT_EQ (panel.getRiggingImage().getBounds(), juce::Rectangle<int> (10, 5, 450, 135));
+
+    const auto& modulesLabel = panel.getNumberOfModulesLabel();
+    ASSERT_GT (modulesLabel.getWidth(), 0);
+    EXPECT_EQ (modulesLabel.getX(), 10);
+    EXPECT_EQ (editor().getBounds(), juce::Rectangle<int> (10 + modulesLabel.getWidth(), 150, 30, 25));
+
+    const auto& modeLabel = panel.getRiggingModeLabel();
+    ASSERT_GT (modeLabel.getWidth(), 0);
+    EXPECT_EQ (modeLabel.getX(), editor().getRight() + 15);
+    EXPECT_EQ (modes().getX(), modeLabel.getRight());
+    EXPECT_EQ (modes().getRight(), 460);
+    EXPECT_EQ (modes().getY(), 150);
+    EXPECT_EQ (modes().getHeight(), 25);
+
+    // Too low for the splay-angle table: it closes up above the loads.
+    panel.setSize (1000, 300);
+    EXPECT_EQ (splayTable().getHeight(), 0);
+    EXPECT_EQ (splayTable().getY(), 135);
+    EXPECT_EQ (panel.getInPositionTable().getBounds(), juce::Rectangle<int> (10, 145, 450, 145));
+}
+
+TEST_F (RiggingPanelTest, TypingANumberSetsTheNumberOfModules)
+{
+    type ("1");
+    EXPECT_EQ (controller->getNumberOfModules(), 1);
+    EXPECT_EQ (splayTable().getNumRows(), 1);
+
+    type ("12");
+    EXPECT_EQ (controller->getNumberOfModules(), 12);
+    EXPECT_EQ (splayTable().getNumRows(), 12);
+    EXPECT_EQ (editor().getText(), "12");
+}
+
+TEST_F (RiggingPanelTest, ACountTheGroundStackCannotCarryIsRefused)
+{
+    ASSERT_TRUE (controller->setRiggingMode (4));
+
+    type ("12");
+    EXPECT_EQ (controller->getNumberOfModules(), 8);
+    EXPECT_EQ (splayTable().getNumRows(), 8);
+    EXPECT_EQ (editor().getText(), "8");
+}
+
+TEST_F (RiggingPanelTest, AnEmptyEditorMeansNoModules)
+{
+    type ("");
+    EXPECT_EQ (controller->getNumberOfModules(), 0);
+    EXPECT_EQ (splayTable().getNumRows(), 0);
+    EXPECT_EQ (editor().getText(), "");
+}
+
+TEST_F (RiggingPanelTest, TheEditorTakesTwoDigitsAtMost)
+{
+    editor().setText ({}, false);
+    editor().insertTextAtCaret ("a1b2c3");
+    EXPECT_EQ (editor().getText(), "12");
+
+    deliverPendingMessages();
+    EXPECT_EQ (controller->getNumberOfModules(), 12);
+}
+
+TEST_F (RiggingPanelTest, ANewAimingAngleShowsItsHoleInTheFirstItem)
+{
+    auto watched = std::make_shared<NiceMock<WatchedController>>();
+    RiggingCalcComponent watchedPanel (watched);
+    deliverPendingMessages();
+
+    EXPECT_CALL (*watched, setRiggingMode (_)).Times (0);
+
+    // The aiming angle of pick point 10, which the user knows as hole 22.
+    ASSERT_TRUE (watched->setAimingAngle (watched->getAimingAngleForPickPoint (10)));
+    const auto hole = watched->getNumberOfPickPoints() - watched->getPickPointForAimingAngle (watched->getModuleAngle (1));
+    EXPECT_EQ (hole, 22);
+
+    auto& box = watchedPanel.getRiggingModeComboBox();
+    EXPECT_EQ (box.getItemText (0), holeText (22));
+    EXPECT_EQ (box.getText(), holeText (22));
+    EXPECT_EQ (box.getSelectedId(), 1);
+    EXPECT_EQ (watchedPanel.getSinglePickPointItemText(), holeText (22));
+
+    deliverPendingMessages();
+    EXPECT_EQ (watched->getRiggingMode(), 1);
+}
+
+TEST_F (RiggingPanelTest, ChoosingFrontBackSwitchesTheEditorAndBothViews)
+{
+    ASSERT_TRUE (controller->setAimingAngle (controller->getAimingAngleForPickPoint (10)));
+    ASSERT_EQ (modes().getItemText (0), holeText (22));
+    ASSERT_NE (dynamic_cast<AimingAngleSinglePPTableCellComponent*> (splayTable().getCellComponent (SplayAngleTable::aimingAngleColumn, 0)), nullptr);
+
+    modes().setSelectedId (2, juce::sendNotificationSync);
+
+    EXPECT_EQ (controller->getRiggingMode(), 2);
+    EXPECT_NE (dynamic_cast<AimingAngleFrontBackTableCellComponent*> (splayTable().getCellComponent (SplayAngleTable::aimingAngleColumn, 0)), nullptr);
+    EXPECT_EQ (panel.getGridView().getCurrentRiggingMode(), 2);
+    EXPECT_EQ (panel.getCloseUpView().getCurrentRiggingMode(), 2);
+    EXPECT_EQ (modes().getItemText (0), holeText (22));
+    EXPECT_EQ (modes().getText(), "Front-back");
+
+    deliverPendingMessages();
+    EXPECT_EQ (controller->getRiggingMode(), 2);
+    EXPECT_EQ (modes().getSelectedId(), 2);
+}
+
+TEST_F (RiggingPanelTest, AModeChangedInTheModelIsShownInTheBox)
+{
+    ASSERT_TRUE (controller->setRiggingMode (4));
+    EXPECT_EQ (modes().getSelectedId(), 4);
+    EXPECT_EQ (panel.getGridView().getCurrentRiggingMode(), 4);
+
+    // The box passes the mode back to the model, which already has it.
+    deliverPendingMessages();
+    EXPECT_EQ (controller->getRiggingMode(), 4);
+    EXPECT_EQ (modes().getSelectedId(), 4);
+
+    // Back on one pick point, the first item shows the hole.
+    ASSERT_TRUE (controller->setRiggingMode (1));
+    EXPECT_EQ (modes().getSelectedId(), 1);
+    EXPECT_EQ (modes().getText(), panel.getSinglePickPointItemText());
+    EXPECT_EQ (panel.getSinglePickPointItemText(), holeText (27));
+}
+
+TEST_F (RiggingPanelTest, SavesTheArrayAndBothViewsBelowItsVersion)
+{
+    juce::XmlElement element ("RiggingComponent");
+    panel.saveToXml (&element);
+
+    ASSERT_EQ (element.getNumAttributes(), 1);
+    EXPECT_EQ (element.getAttributeName (0), "version");
+    EXPECT_EQ (element.getAttributeValue (0), "1");
+
+    ASSERT_EQ (element.getNumChildElements(), 3);
+    EXPECT_EQ (element.getChildElement (0)->getTagName(), "LineArray");
+    EXPECT_EQ (element.getChildElement (1)->getTagName(), "LineArrayComponent");
+    EXPECT_EQ (element.getChildElement (2)->getTagName(), "LineArrayComponent");
+}
+
+TEST_F (RiggingPanelTest, ARestoredArrayIsShownInTheControls)
+{
+    auto otherController = makeController();
+    RiggingCalcComponent other (otherController);
+    ASSERT_TRUE (otherController->setNumberOfModules (12));
+    ASSERT_TRUE (otherController->setRiggingMode (2));
+
+    juce::XmlElement element ("RiggingComponent");
+    other.saveToXml (&element);
+    panel.restoreFromXml (&element);
+
+    EXPECT_EQ (controller->getNumberOfModules(), 12);
+    EXPECT_EQ (controller->getRiggingMode(), 2);
+    EXPECT_EQ (editor().getText(), "12");
+    EXPECT_EQ (splayTable().getNumRows(), 12);
+    EXPECT_EQ (modes().getSelectedId(), 2);
+}
+
+TEST_F (RiggingPanelTest, TheFirstViewElementIsTheGridViewsAndTheSecondTheCloseUps)
+{
+    juce::XmlElement element ("RiggingComponent");
+    panel.saveToXml (&element);
+    ASSERT_EQ (element.getNumChildElements(), 3);
+
+    element.getChildElement (1)->setAttribute (LineArrayComponent::pixelsPerInchId, 1.25);
+    element.getChildElement (2)->setAttribute (LineArrayComponent::pixelsPerInchId, 3.5);
+
+    auto otherController = makeController();
+    RiggingCalcComponent other (otherController);
+    other.setSize (1000, 700);
+    other.restoreFromXml (&element);
+
+    EXPECT_FLOAT_EQ (other.getGridView().getPixelsPerInch(), 1.25f);
+    EXPECT_FLOAT_EQ (other.getCloseUpView().getPixelsPerInch(), 3.5f);
+}
+} // namespace
