@@ -87,6 +87,11 @@ RiggingCalcComponent::~RiggingCalcComponent()
 {
     // The render thread must be done with the views before any of them goes.
     shutdown();
+
+    // Only this panel's children share the controller today, so the array
+    // goes with them; should anything else keep it, it must not call back
+    // into a panel that is gone.
+    controller->removeListener (this);
 }
 
 void RiggingCalcComponent::textEditorTextChanged (juce::TextEditor& editor)
