@@ -111,100 +111,55 @@ bool InPositionTable::isRowGreyed (int rowNumber) const
     }
 }
 
+namespace
+{
+/** A row with a label and a load only. */
+void setLoadRowText (int columnId, juce::String& text, const char* label, float load)
+{
+    if (columnId == InPositionTable::labelColumn)
+        text = label;
+    else if (columnId == InPositionTable::loadColumn)
+        text = InPositionTable::formatWholeNumber (load);
+    else
+        text = {};
+}
+
+/** A link row: label, largest force, limit and design factor. Column 5 is
+    the net design factor's and keeps whatever it holds. */
+void setLinkRowText (int columnId, juce::String& text, const char* label, float stress, float limit, float designFactor)
+{
+    if (columnId == InPositionTable::limitColumn)
+        text = InPositionTable::formatWholeNumber (limit);
+    else if (columnId == InPositionTable::designFactorColumn)
+        text = InPositionTable::formatOneDecimal (designFactor);
+    else if (columnId != InPositionTable::netDesignFactorColumn)
+        setLoadRowText (columnId, text, label, stress);
+}
+} // namespace
+
 void InPositionTable::getTotalWeightCellText (int columnId, juce::String& text) const
 {
-    switch (columnId)
-    {
-        case labelColumn:
-            text = "Total Weight";
-            break;
-        case loadColumn:
-            text = formatWholeNumber (controller->getCumulativeWeight (0));
-            break;
-        default:
-            text = {};
-            break;
-    }
+    setLoadRowText (columnId, text, "Total Weight", controller->getCumulativeWeight (0));
 }
 
 void InPositionTable::getRearLinkCellText (int columnId, juce::String& text) const
 {
-    switch (columnId)
-    {
-        case labelColumn:
-            text = "Max Rear Link Stress";
-            break;
-        case loadColumn:
-            text = formatWholeNumber (controller->getMaxRearLinkStress());
-            break;
-        case limitColumn:
-            text = formatWholeNumber (controller->getRearLinkLimit());
-            break;
-        case designFactorColumn:
-            text = formatOneDecimal (controller->getRearLinkDesignFactor());
-            break;
-        case netDesignFactorColumn:
-            break;
-        default:
-            text = {};
-            break;
-    }
+    setLinkRowText (columnId, text, "Max Rear Link Stress", controller->getMaxRearLinkStress(), controller->getRearLinkLimit(), controller->getRearLinkDesignFactor());
 }
 
 void InPositionTable::getFrontLinkCellText (int columnId, juce::String& text) const
 {
-    switch (columnId)
-    {
-        case labelColumn:
-            text = "Max Front Link Stress";
-            break;
-        case loadColumn:
-            text = formatWholeNumber (controller->getMaxFrontLinkStress());
-            break;
-        case limitColumn:
-            text = formatWholeNumber (controller->getFrontLinkLimit());
-            break;
-        case designFactorColumn:
-            text = formatOneDecimal (controller->getFrontLinkDesignFactor());
-            break;
-        case netDesignFactorColumn:
-            break;
-        default:
-            text = {};
-            break;
-    }
+    setLinkRowText (columnId, text, "Max Front Link Stress", controller->getMaxFrontLinkStress(), controller->getFrontLinkLimit(), controller->getFrontLinkDesignFactor());
 }
 
 void InPositionTable::getFlybarMotorCellText (int columnId, juce::String& text) const
 {
-    switch (columnId)
-    {
-        case labelColumn:
-            text = "Flybar Motor";
-            break;
-        case loadColumn:
-            text = formatWholeNumber (controller->getFlybarMotorLoad());
-            break;
-        default:
-            text = {};
-            break;
-    }
+    setLoadRowText (columnId, text, "Flybar Motor", controller->getFlybarMotorLoad());
 }
 
 void InPositionTable::getPullupMotorCellText (int columnId, juce::String& text) const
 {
-    switch (columnId)
-    {
-        case labelColumn:
-            text = "Pullup Motor";
-            break;
-        case loadColumn:
-            text = formatWholeNumber (controller->getPullupMotorLoad());
-            break;
-        default:
-            text = {};
-            break;
-    }
+    setLoadRowText (columnId, text, "Pullup Motor", controller->getPullupMotorLoad());
 }
 
 InPositionTable::NetDesignFactorColours InPositionTable::getNetDesignFactorColours (float value)
