@@ -117,7 +117,16 @@ public:
     /** Scrolls the splay-angle table as far down (1) or up (0) as it goes. */
     void scrollSplayTable (double proportion)
     {
-        getSplayTable().getViewport()->setViewPositionProportionately (0.0, proportion);
+        // The scroll bars are laid out for the new position only once it is
+        // taken, and the horizontal one shortens the view: the end is known
+        // after a first move.
+        auto* viewport = getSplayTable().getViewport();
+        viewport->setViewPositionProportionately (0.0, proportion);
+        getSplayTable().updateContent();
+
+        const auto range = viewport->getViewedComponent()->getHeight() - viewport->getViewHeight();
+        viewport->setViewPosition (0, juce::roundToInt (proportion * range));
+        getSplayTable().updateContent();
     }
 
 private:
@@ -601,6 +610,365 @@ TEST_F (RiggingPanelEndToEnd, SplayAngleChosenInTheDropDownChangesTheLoadsAndATy
     const auto* speaker = lineArray->getChildElement (module - 1);
     ASSERT_NE (speaker, nullptr);
     EXPECT_EQ (speaker->getStringAttribute ("splayAngle"), "10");
+}
+
+TEST_F (RiggingPanelEndToEnd, AimingAngleEditorStepsThroughTheHolesOrThroughDegreesUpToTheLimits)
+{
+    auto [app, window] = launchAndWaitForWindow();
+    ASSERT_NE (window, 0u);
+    ASSERT_TRUE (session->waitForSize (window, defaultWidth, defaultWindowHeight, resizeTimeout).has_value());
+
+    ReferencePanel reference (defaultWidth, defaultHeight);
+    auto& controller = reference.getController();
+    auto& modeBox = reference.getPanel().getRiggingModeComboBox();
+    ASSERT_TRUE (expectPanelShows (window, reference, "first start").has_value());
+
+    ASSERT_EQ (controller.getNumberOfPickPoints(), 32);
+    EXPECT_EQ (reference.getPanel().getSinglePickPointItemText(), "Single pick point (hole 27)");
+
+    // The slider's buttons share what its 90-pixel text box leaves: "-", "+".
+    const auto buttonAt = [&] (bool increment)
+    {
+        const auto slider = reference.boundsOf (*reference.getAimingEditor());
+        const auto buttonWidth = (slider.getWidth() - 90) / 2;
+        return juce::Point<int> (slider.getX() + 90 + buttonWidth / 2 + (increment ? buttonWidth : 0), slider.getCentreY() + menuBarHeight);
+    };
+
+    // One step of the slider is one hole: the selector names the new one.
+    ASSERT_TRUE (session->clickAt (window, buttonAt (true).x, buttonAt (true).y));
+    auto* holes = dynamic_cast<AimingAngleSinglePPTableCellComponent*> (reference.getAimingEditor());
+    ASSERT_NE (holes, nullptr);
+    holes->setValue (holes->getValue() + 1.0, juce::sendNotificationSync);
+    EXPECT_EQ (modeBox.getText(), "Single pick point (hole 26)");
+    EXPECT_EQ (modeBox.getSelectedId(), singlePickPoint);
+    ASSERT_TRUE (expectPanelShows (window, reference, "hole 26").has_value());
+
+    // Held down, the button repeats until the angle reaches the model's limit;
+    // a further press leaves it there.
+    const auto holdUntilLimit = [&] (bool increment, const juce::String& what)
+    {
+        const auto image = reference.paint();
+        const auto parts = partsOf (reference);
+        const auto button = buttonAt (increment);
+        auto reached = false;
+
+        for (int attempt = 0; attempt < 8 && ! reached; ++attempt)
+        {
+            ASSERT_TRUE (session->holdAt (window, button.x, button.y, 2500ms));
+            reached = waitWhileNudging (window, 2s, [&]
+                                        { const auto screen = grabPanel (window, defaultWidth, defaultHeight);
+                                          return screen.has_value() && describeDifferences (*screen, image, parts).isEmpty(); });
+        }
+
+        ASSERT_TRUE (reached) << what << " never reached";
+        ASSERT_TRUE (session->clickAt (window, button.x, button.y));
+        std::this_thread::sleep_for (500ms);
+        ASSERT_TRUE (expectPanelShows (window, reference, what + " and one step more").has_value());
+    };
+
+    chooseRiggingMode (window, reference, singlePickPoint, frontBack);
+    ASSERT_TRUE (controller.setRiggingMode (frontBack));
+    EXPECT_EQ (modeBox.getText(), "Front-back");
+    ASSERT_TRUE (expectPanelShows (window, reference, "front-back").has_value());
+
+    auto* degrees = dynamic_cast<AimingAngleFrontBackTableCellComponent*> (reference.getAimingEditor());
+    ASSERT_NE (degrees, nullptr);
+    EXPECT_EQ (juce::String (degrees->getMinimum(), 1), "-7.7");
+    EXPECT_EQ (juce::String (degrees->getMaximum(), 1), "16.3");
+    degrees->setValue (degrees->getMinimum(), juce::sendNotificationSync);
+    EXPECT_EQ (degrees->getTextFromValue (degrees->getValue()), "-7.7");
+    EXPECT_EQ (juce::String (controller.getModuleAngle (1), 1), "-7.7");
+    holdUntilLimit (false, "the front-back minimum");
+
+    chooseRiggingMode (window, reference, frontBack, groundStack);
+    ASSERT_TRUE (controller.setRiggingMode (groundStack));
+    EXPECT_EQ (modeBox.getText(), "Ground stack");
+    ASSERT_TRUE (expectPanelShows (window, reference, "ground stack").has_value());
+
+    degrees = dynamic_cast<AimingAngleFrontBackTableCellComponent*> (reference.getAimingEditor());
+    ASSERT_NE (degrees, nullptr);
+    EXPECT_EQ (juce::String (degrees->getMinimum(), 1), "-5.8");
+    EXPECT_EQ (juce::String (degrees->getMaximum(), 1), "5.8");
+    degrees->setValue (degrees->getMaximum(), juce::sendNotificationSync);
+    EXPECT_EQ (degrees->getTextFromValue (degrees->getValue()), "5.8");
+    holdUntilLimit (true, "the ground-stack maximum");
+
+    closeAndExpectCleanExit (*app, window);
+}
+
+/** An array of that many modules, whose splay angles go round the list so
+    that neighbours never share one. */
+std::unique_ptr<juce::XmlElement> makeRiggingDocument (int modules)
+{
+    LineArray source;
+    source.setNumberOfModules (modules);
+    const auto angles = source.getAllowedSplayAngles (2);
+
+    for (int module = 2; module <= modules; ++module)
+        source.setSplayAngle (module, angles[(module * 7) % angles.size()]);
+
+    auto rigging = std::make_unique<juce::XmlElement> ("RiggingComponent");
+    rigging->setAttribute ("version", 1);
+    source.saveToXml (rigging->createNewChildElement ("LineArray"));
+    return rigging;
+}
+
+TEST_F (RiggingPanelEndToEnd, LongArrayShowsItsUnsafeNetDesignFactorInRedAndEveryScrolledRowItsOwnAngle)
+{
+    constexpr int modules = 40;
+    const auto rigging = makeRiggingDocument (modules);
+    const auto lineArray = rigging->getChildByName ("LineArray")->toString (juce::XmlElement::TextFormat().withoutHeader().singleLine());
+
+    auto [app, window] = launchWithPanel (defaultWidth, defaultHeight, lineArray);
+    ASSERT_NE (window, 0u);
+
+    ReferencePanel reference (defaultWidth, defaultHeight);
+    reference.getPanel().restoreFromXml (rigging.get());
+    auto& controller = reference.getController();
+    ASSERT_EQ (controller.getNumberOfModules(), modules);
+    ASSERT_EQ (reference.getSplayTable().getNumRows(), modules);
+
+    const auto netDesignFactor = controller.getNetDesignFactor();
+    EXPECT_LT (netDesignFactor, 7.0f);
+    EXPECT_EQ (InPositionTable::formatOneDecimal (netDesignFactor), "0.9");
+
+    const auto screen = expectPanelShows (window, reference, "forty modules");
+    ASSERT_TRUE (screen.has_value());
+
+    // White text on red.
+    const auto netCell = reference.loadCell (1, InPositionTable::netDesignFactorColumn).reduced (2);
+    EXPECT_GT (countPixelsOfColour (*screen, netCell, juce::Colours::red, 0), netCell.getWidth() * netCell.getHeight() / 2);
+    EXPECT_GT (countPixelsOfColour (*screen, netCell, juce::Colours::white, 24), 40);
+
+    // The rows that scroll into view reuse the drop-downs of the rows that
+    // left it; each must show its own module's angle.
+    const auto table = reference.boundsOf (reference.getSplayTable());
+    const auto wheelAt = juce::Point<int> (table.getX() + 40, table.getCentreY() + menuBarHeight);
+
+    for (int module = 2; module <= 9; ++module)
+        ASSERT_NE (controller.getSplayAngle (module), controller.getSplayAngle (module - 1));
+
+    ASSERT_TRUE (session->turnWheelAt (window, wheelAt.x, wheelAt.y, 3, false));
+    ASSERT_TRUE (waitWhileNudging (window, paintTimeout, [&]
+                                   { const auto scrolled = grabPanel (window, defaultWidth, defaultHeight);
+                                     return scrolled.has_value() && countDifferingPixels (*scrolled, reference.paint(), table) > 0; }))
+        << "the table did not scroll";
+
+    ASSERT_TRUE (session->turnWheelAt (window, wheelAt.x, wheelAt.y, 40, false));
+    reference.scrollSplayTable (1.0);
+    ASSERT_NE (reference.getSplayDropDown (modules), nullptr);
+    EXPECT_EQ (reference.getSplayDropDown (modules)->getText(), juce::String (controller.getSplayAngle (modules)));
+    ASSERT_TRUE (expectPanelShows (window, reference, "scrolled to the end").has_value());
+
+    ASSERT_TRUE (session->turnWheelAt (window, wheelAt.x, wheelAt.y, 40, true));
+    reference.scrollSplayTable (0.0);
+    ASSERT_TRUE (expectPanelShows (window, reference, "scrolled back").has_value());
+
+    closeAndExpectCleanExit (*app, window);
+}
+
+TEST_F (RiggingPanelEndToEnd, PanelAtAThousandBySevenHundredHasItsPartsWhereTheLayoutPutsThem)
+{
+    constexpr int width = 1000, height = 700;
+    auto [app, window] = launchWithPanel (width, height);
+    ASSERT_NE (window, 0u);
+
+    ReferencePanel reference (width, height);
+    auto& panel = reference.getPanel();
+
+    // The layout in literals.
+    EXPECT_EQ (reference.boundsOf (panel.getRiggingImage()), juce::Rectangle<int> (10, 5, 450, 135));
+    const auto modulesLabel = reference.boundsOf (panel.getNumberOfModulesLabel());
+    const auto modulesEditor = reference.boundsOf (panel.getNumberOfModulesEditor());
+    const auto modeLabel = reference.boundsOf (panel.getRiggingModeLabel());
+    const auto modeBox = reference.boundsOf (panel.getRiggingModeComboBox());
+    EXPECT_EQ (modulesLabel.getPosition(), juce::Point<int> (10, 150));
+    EXPECT_EQ (modulesEditor, juce::Rectangle<int> (modulesLabel.getRight(), 150, 30, 25));
+    EXPECT_EQ (modeLabel.getX(), modulesEditor.getRight() + 15);
+    EXPECT_EQ (modeBox.getX(), modeLabel.getRight());
+    EXPECT_EQ (modeBox.getRight(), 460);
+
+    const juce::Rectangle<int> loads (10, 545, 450, 145), splay (10, 185, 450, 350);
+    const juce::Rectangle<int> closeUp (470, 480, 520, 210), grid (470, 5, 520, 465);
+    EXPECT_EQ (reference.boundsOf (reference.getLoadTable()), loads);
+    EXPECT_EQ (reference.boundsOf (reference.getSplayTable()), splay);
+    EXPECT_EQ (reference.boundsOf (panel.getCloseUpView()), closeUp);
+    EXPECT_EQ (reference.boundsOf (panel.getGridView()), grid);
+
+    auto parts = partsOf (reference);
+    parts.push_back ({ "picture", reference.boundsOf (panel.getRiggingImage()) });
+    const auto screen = expectPanelShows (window, reference, "a thousand by seven hundred", parts);
+    ASSERT_TRUE (screen.has_value());
+
+    // On the screen itself: each view and table starts at its edge. The
+    // pixels just outside are the panel's background all along the edge,
+    // those just inside are not, anywhere; the views are filled with their
+    // own colour.
+    const auto background = panel.getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId);
+
+    const auto expectEdges = [&] (const juce::String& name, juce::Rectangle<int> area)
+    {
+        const std::pair<juce::Rectangle<int>, juce::Rectangle<int>> edges[] = {
+            { area.withWidth (1), area.withX (area.getX() - 1).withWidth (1) },
+            { area.withLeft (area.getRight() - 1), area.withX (area.getRight()).withWidth (1) },
+            { area.withHeight (1), area.withY (area.getY() - 1).withHeight (1) },
+            { area.withTop (area.getBottom() - 1), area.withY (area.getBottom()).withHeight (1) },
+        };
+
+        for (const auto& [inside, outside] : edges)
+        {
+            EXPECT_EQ (countPixelsOfColour (*screen, outside, background, 0), outside.getWidth() * outside.getHeight())
+                << name << ": not the background just outside at " << outside.toString();
+            EXPECT_EQ (countPixelsOfColour (*screen, inside, background, 0), 0)
+                << name << ": the background just inside at " << inside.toString();
+        }
+    };
+
+    expectEdges ("in-position table", loads);
+    expectEdges ("splay-angle table", splay);
+    expectEdges ("close-up", closeUp);
+    expectEdges ("grid view", grid);
+
+    for (const auto& [name, view] : { std::pair { "close-up", closeUp }, std::pair { "grid view", grid } })
+        EXPECT_GT (countPixelsOfColour (*screen, view, viewBackground, 0), view.getWidth() * view.getHeight() / 3) << name;
+
+    closeAndExpectCleanExit (*app, window);
+}
+
+/** The two views' elements of a saved main component, grid view first. */
+std::vector<juce::String> savedViews (const juce::XmlElement& component)
+{
+    std::vector<juce::String> views;
+
+    if (auto* panel = component.getChildByName ("RiggingComponent"))
+        for (auto* view = panel->getChildByName ("LineArrayComponent"); view != nullptr; view = view->getNextElementWithTagName ("LineArrayComponent"))
+            views.push_back (view->toString (juce::XmlElement::TextFormat().withoutHeader().singleLine()));
+
+    return views;
+}
+
+TEST_F (RiggingPanelEndToEnd, QuitAndStartAgainBringBackTheArrayTheModeAndBothViewsAsTheyWere)
+{
+    constexpr int width = 1000, height = 700;
+    const juce::Rectangle<int> closeUp (470, 480, 520, 210), grid (470, 5, 520, 465);
+
+    const auto grabViews = [&] (XSession::WindowId window)
+    {
+        return std::pair { session->grabImage (window, grid.getX(), grid.getY() + menuBarHeight, grid.getWidth(), grid.getHeight()),
+                           session->grabImage (window, closeUp.getX(), closeUp.getY() + menuBarHeight, closeUp.getWidth(), closeUp.getHeight()) };
+    };
+
+    const auto countChanged = [] (const std::optional<XSession::Image>& a, const std::optional<XSession::Image>& b)
+    {
+        if (! a.has_value() || ! b.has_value() || a->pixels.size() != b->pixels.size())
+            return std::numeric_limits<int>::max();
+
+        int count = 0;
+
+        for (size_t i = 0; i < a->pixels.size(); ++i)
+            if (channelDifference (asColour (a->pixels[i]), asColour (b->pixels[i])) > differenceThreshold)
+                ++count;
+
+        return count;
+    };
+
+    // A view is drawn a frame at a time: it is taken once two grabs agree.
+    const auto settledViews = [&] (XSession::WindowId window)
+    {
+        auto last = grabViews (window);
+
+        for (int attempt = 0; attempt < 20; ++attempt)
+        {
+            std::this_thread::sleep_for (300ms);
+            session->movePointerWithin (window);
+            auto next = grabViews (window);
+
+            if (countChanged (last.first, next.first) == 0 && countChanged (last.second, next.second) == 0)
+                return next;
+
+            last = next;
+        }
+
+        ADD_FAILURE() << "the views never settled";
+        return last;
+    };
+
+    ReferencePanel reference (width, height);
+    auto& controller = reference.getController();
+    const auto fittedZoom = reference.getPanel().getGridView().getPixelsPerInch();
+
+    std::pair<std::optional<XSession::Image>, std::optional<XSession::Image>> before;
+    std::vector<juce::String> viewsSaved;
+    std::unique_ptr<juce::XmlElement> riggingSaved;
+
+    {
+        auto [app, window] = launchWithPanel (width, height);
+        ASSERT_NE (window, 0u);
+        ASSERT_TRUE (expectPanelShows (window, reference, "first start").has_value());
+
+        typeNumberOfModules (window, reference, "10");
+        ASSERT_TRUE (controller.setNumberOfModules (10));
+        chooseRiggingMode (window, reference, singlePickPoint, frontBack);
+        ASSERT_TRUE (controller.setRiggingMode (frontBack));
+        ASSERT_TRUE (expectPanelShows (window, reference, "ten modules front-back").has_value());
+
+        const auto untouched = settledViews (window);
+
+        // Zoom into the grid view about its centre, pan the close-up.
+        ASSERT_TRUE (session->turnWheelAt (window, grid.getCentreX(), grid.getCentreY() + menuBarHeight, 3, true));
+        ASSERT_TRUE (session->dragWith (window, 3, closeUp.getCentreX(), closeUp.getCentreY() + menuBarHeight,
+                                        closeUp.getCentreX() + 60, closeUp.getCentreY() + menuBarHeight - 40));
+
+        ASSERT_TRUE (waitWhileNudging (window, paintTimeout, [&]
+                                       { const auto now = grabViews (window);
+                                         return countChanged (now.first, untouched.first) > 1000 && countChanged (now.second, untouched.second) > 1000; }))
+            << "the wheel and the drag did not change both views";
+
+        before = settledViews (window);
+        quitFromMenuAndExpectCleanExit (*app, window);
+
+        auto component = readLastRun();
+        ASSERT_NE (component, nullptr);
+        const auto* lineArray = getLineArray (*component);
+        ASSERT_NE (lineArray, nullptr);
+        EXPECT_EQ (lineArray->getStringAttribute ("modules"), "10");
+        EXPECT_EQ (lineArray->getStringAttribute ("type"), "2");
+
+        viewsSaved = savedViews (*component);
+        ASSERT_EQ (viewsSaved.size(), 2u);
+
+        const auto* panelElement = component->getChildByName ("RiggingComponent");
+        ASSERT_NE (panelElement, nullptr);
+        riggingSaved = std::make_unique<juce::XmlElement> (*panelElement);
+
+        const auto* gridView = panelElement->getChildByName ("LineArrayComponent");
+        const auto* closeUpView = gridView->getNextElementWithTagName ("LineArrayComponent");
+        ASSERT_NE (closeUpView, nullptr);
+        EXPECT_GT (gridView->getDoubleAttribute ("pixelsPerInch"), fittedZoom) << "the wheel did not zoom in";
+        EXPECT_NE (closeUpView->getStringAttribute ("userOffset"), "0, 0") << "the drag did not pan";
+    }
+
+    {
+        auto [app, window] = launchAndWaitForWindow();
+        ASSERT_NE (window, 0u);
+        ASSERT_TRUE (session->waitForSize (window, width, height + menuBarHeight, resizeTimeout).has_value());
+
+        ReferencePanel restored (width, height);
+        restored.getPanel().restoreFromXml (riggingSaved.get());
+        EXPECT_EQ (restored.getPanel().getNumberOfModulesEditor().getText(), "10");
+        EXPECT_EQ (restored.getPanel().getRiggingModeComboBox().getText(), "Front-back");
+        ASSERT_TRUE (expectPanelShows (window, restored, "started again").has_value());
+
+        const auto after = settledViews (window);
+        EXPECT_LE (countChanged (before.first, after.first), differingPixelsAllowed) << "the grid view is not as it was";
+        EXPECT_LE (countChanged (before.second, after.second), differingPixelsAllowed) << "the close-up is not as it was";
+
+        closeAndExpectCleanExit (*app, window);
+    }
+
+    auto component = readLastRun();
+    ASSERT_NE (component, nullptr);
+    EXPECT_EQ (savedViews (*component), viewsSaved);
 }
 
 } // namespace
