@@ -167,6 +167,13 @@ protected:
         asanOptions += (asanOptions.empty() ? "" : ":") + std::string ("detect_leaks=1");
         environment["LSAN_OPTIONS"] = "suppressions=" VDL_LSAN_SUPPRESSIONS ":print_suppressions=0";
 
+#if defined(VDL_KEEP_LIBRARIES_LOADED)
+        // See KeepLibrariesLoaded.cpp. The sanitizer's runtime then no longer
+        // comes first among the libraries, which it would otherwise refuse.
+        environment["LD_PRELOAD"] = VDL_KEEP_LIBRARIES_LOADED;
+        asanOptions += ":verify_asan_link_order=0";
+#endif
+
         auto process = std::make_unique<SpawnedProcess>();
         const auto output = logs.getChildFile ("application-" + juce::String (applications.size() + 1) + ".txt");
 
