@@ -29,6 +29,12 @@ void SplayAngleTable::setNumRows (int count)
 {
     numRows = count;
     updateContent();
+
+    // The framework fits the columns to the width only when the table is
+    // resized; a vertical scroll bar that comes with the rows would leave
+    // them a few pixels too wide, behind a horizontal scroll bar of their own.
+    getHeader().resizeAllColumnsToFit (getVisibleContentWidth());
+    setMinimumContentWidth (getHeader().getTotalWidth());
 }
 
 int SplayAngleTable::getNumRows()

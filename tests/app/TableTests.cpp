@@ -514,6 +514,22 @@ TEST_F (SplayAngleTableTest, HasTheRowsItIsGivenAndNeverCountsTheModules)
     EXPECT_FALSE (hasCells (0));
 }
 
+TEST_F (SplayAngleTableTest, ColumnsShareTheWidthLeftBesideTheScrollBarThatMoreRowsBring)
+{
+    SplayAngleTable table (controller);
+    table.setVisible (true);
+    table.setSize (450, 350);
+
+    for (const int rows : { 8, 40, 8 })
+    {
+        table.setNumRows (rows);
+
+        EXPECT_EQ (table.getViewport()->getVerticalScrollBar().isVisible(), rows == 40) << rows << " rows";
+        EXPECT_FALSE (table.getViewport()->getHorizontalScrollBar().isVisible()) << rows << " rows";
+        EXPECT_LE (table.getHeader().getTotalWidth(), table.getVisibleContentWidth()) << rows << " rows";
+    }
+}
+
 TEST_F (SplayAngleTableTest, PaintsModuleNumbersAndAngles)
 {
     SplayAngleTable table (controller);
