@@ -51,6 +51,27 @@ void VandrelApplication::MainWindow::closeButtonPressed()
         app->systemRequestedQuit();
 }
 
+void VandrelApplication::MainWindow::setVisible (bool shouldBeVisible)
+{
+    // JUCE 7.0.5 on X11 sets a window back to its own bounds when it paints
+    // the window for the first time. Shown first, the window is painted only
+    // after the views' OpenGL context has been made, which takes a while on a
+    // busy machine: a size the user gave the window meanwhile was undone, and
+    // the content kept the old one. Painted here, while nobody but the
+    // application can size it, the window keeps every later size.
+    if (shouldBeVisible && ! isVisible() && ! hasBeenPainted)
+    {
+        if (auto* peer = getPeer())
+        {
+            peer->repaint (getLocalBounds());
+            peer->performAnyPendingRepaintsNow();
+            hasBeenPainted = true;
+        }
+    }
+
+    juce::DocumentWindow::setVisible (shouldBeVisible);
+}
+
 juce::String VandrelApplication::MainWindow::getTypeName() const
 {
     return "MainWindow";

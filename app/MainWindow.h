@@ -27,6 +27,10 @@ public:
 
     void closeButtonPressed() override;
 
+    /** Paints the window once before it is first shown; see the definition
+        for why. */
+    void setVisible (bool shouldBeVisible) override;
+
     juce::String getTypeName() const override;
     void saveAttributes (juce::XmlElement& element) const override;
     void restoreAttributes (const juce::XmlElement& element) override;
@@ -40,6 +44,7 @@ public:
 private:
     std::shared_ptr<MainComponent> mainComponent;
     std::unique_ptr<X11EventNudge> eventNudge;
+    bool hasBeenPainted = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
 };
