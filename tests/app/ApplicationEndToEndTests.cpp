@@ -278,10 +278,22 @@ TEST_F (ApplicationEndToEnd, SavedProjectHoldsTheLastRunDocumentAndLoadingBrings
         EXPECT_EQ (saved, getLastRunFile().loadFileAsString());
     }
 
-    // Another array and mode in the project; a size of its own.
+    // Another array and mode in the project; a size of its own; both views
+    // zoomed and panned in that mode.
     auto changed = withAttribute (saved, "LineArray", "modules", "5");
     changed = withAttribute (changed, "LineArray", "type", "2");
     changed = withAttribute (changed, "MainComponent", "width", "1100");
+
+    const std::pair<const char*, const char*> viewState[] = {
+        { "pixelsPerInch", "3.25" },
+        { "frontBack_PPI", "3.25" },
+        { "userOffset", "40, -30" },
+        { "frontBack_userOffset", "40, -30" },
+    };
+
+    for (const auto& [name, value] : viewState)
+        changed = withAttribute (changed, "LineArrayComponent", name, value);
+
     ASSERT_TRUE (project.replaceWithText (changed));
 
     {
@@ -310,6 +322,20 @@ TEST_F (ApplicationEndToEnd, SavedProjectHoldsTheLastRunDocumentAndLoadingBrings
     ASSERT_NE (lineArray, nullptr);
     EXPECT_EQ (lineArray->getStringAttribute ("modules"), "5");
     EXPECT_EQ (lineArray->getStringAttribute ("type"), "2");
+
+    const auto* panel = component->getChildByName ("RiggingComponent");
+    ASSERT_NE (panel, nullptr);
+    int views = 0;
+
+    for (const auto* view : panel->getChildWithTagNameIterator ("LineArrayComponent"))
+    {
+        ++views;
+
+        for (const auto& [name, value] : viewState)
+            EXPECT_EQ (view->getStringAttribute (name), value) << "view " << views << ", " << name;
+    }
+
+    EXPECT_EQ (views, 2);
 }
 
 TEST_F (ApplicationEndToEnd, UnusableProjectFilesCancelledDialogsAndARefusedOverwriteChangeNothing)
