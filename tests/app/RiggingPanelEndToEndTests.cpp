@@ -118,8 +118,7 @@ public:
     void scrollSplayTable (double proportion)
     {
         // The scroll bars are laid out for the new position only once it is
-        // taken, and the horizontal one shortens the view: the end is known
-        // after a first move.
+        // taken: the end is known after a first move.
         auto* viewport = getSplayTable().getViewport();
         viewport->setViewPositionProportionately (0.0, proportion);
         getSplayTable().updateContent();
