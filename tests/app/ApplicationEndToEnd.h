@@ -391,13 +391,59 @@ protected:
         and Return, as a user who knows the menu does. */
     void chooseMenuItem (XSession::WindowId window, int menuX, int itemPosition)
     {
-        ASSERT_TRUE (session->clickAt (window, menuX, menuBarHeight / 2));
-        std::this_thread::sleep_for (500ms);
-
         std::vector<std::string> keys (static_cast<size_t> (itemPosition), "Down");
         keys.push_back ("Return");
-        ASSERT_TRUE (session->pressKeys (keys));
-        session->movePointerWithin (window);
+        ASSERT_TRUE (chooseFromPopup (window, menuX, menuBarHeight / 2, keys)) << "the menu did not open or close";
+    }
+
+    /** Opens a menu or a drop-down list by a click, waits until it is shown,
+        sends the keys that choose an item and waits until it has closed.
+
+        The pointer stays where it clicked until then: the framework's menus
+        follow the pointer, so a pointer moved over an item would highlight it
+        before a busy application reads the keys, and one moved away would
+        close the menu. A busy application also reads the click's release
+        late, takes it for a release outside the menu and closes the menu
+        again; a user then clicks once more, and so does this. False when no
+        menu stayed open or the chosen one did not close. */
+    template <typename Condition>
+    static bool waitUntil (std::chrono::milliseconds timeout, Condition&& condition)
+    {
+        for (auto waited = 0ms; waited < timeout; waited += 20ms)
+        {
+            if (condition())
+                return true;
+
+            std::this_thread::sleep_for (20ms);
+        }
+
+        return condition();
+    }
+
+    bool chooseFromPopup (XSession::WindowId window, int x, int y, const std::vector<std::string>& keys)
+    {
+        const auto before = session->countShownPopups();
+        const auto shown = [&]
+        { return session->countShownPopups() > before; };
+
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            if (! session->clickAt (window, x, y) || ! waitUntil (startTimeout, shown))
+                return false;
+
+            std::this_thread::sleep_for (700ms);
+
+            if (! shown())
+                continue;
+
+            session->pressKeys (keys);
+            const auto closed = waitUntil (startTimeout, [&]
+                                           { return ! shown(); });
+            session->movePointerWithin (window);
+            return closed;
+        }
+
+        return false;
     }
 
     static constexpr int fileMenuX = 20;

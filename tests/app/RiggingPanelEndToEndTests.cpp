@@ -385,17 +385,9 @@ protected:
         item by that many items (negative: up) before taking it with Return. */
     void chooseInDropDown (XSession::WindowId window, juce::Point<int> panelPoint, int steps)
     {
-        ASSERT_TRUE (session->clickAt (window, panelPoint.x, panelPoint.y + menuBarHeight));
-
-        // The framework opens the menu on its next message loop round.
-        std::this_thread::sleep_for (600ms);
-        session->movePointerWithin (window);
-        std::this_thread::sleep_for (200ms);
-
         std::vector<std::string> keys (static_cast<size_t> (std::abs (steps)), steps > 0 ? "Down" : "Up");
         keys.push_back ("Return");
-        ASSERT_TRUE (session->pressKeys (keys));
-        session->movePointerWithin (window);
+        ASSERT_TRUE (chooseFromPopup (window, panelPoint.x, panelPoint.y + menuBarHeight, keys)) << "the drop-down did not open or close";
     }
 
     /** Chooses a rigging mode in the panel's drop-down, whose items are

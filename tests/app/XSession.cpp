@@ -204,6 +204,32 @@ std::vector<XSession::WindowId> XSession::getWindowsOf (int pid) const
     return result;
 }
 
+int XSession::countShownPopups() const
+{
+    auto* d = asDisplay (getDisplay());
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+
+    if (XQueryTree (d, DefaultRootWindow (d), &root, &parent, &children, &count) == 0)
+        return 0;
+
+    int popups = 0;
+
+    for (unsigned int i = 0; i < count; ++i)
+    {
+        XWindowAttributes attributes;
+
+        if (XGetWindowAttributes (d, children[i], &attributes) != 0 && attributes.override_redirect && attributes.map_state == IsViewable)
+            ++popups;
+    }
+
+    if (children != nullptr)
+        XFree (children);
+
+    return popups;
+}
+
 std::optional<XSession::WindowId> XSession::waitForWindowOf (int pid, std::chrono::milliseconds timeout) const
 {
     std::optional<WindowId> found;
@@ -340,7 +366,17 @@ void XSession::movePointerWithin (WindowId window)
 {
     auto* d = asDisplay (getDisplay());
     const auto offset = (pointerMoves++ % 2) * 8;
-    XWarpPointer (d, None, window, 0, 0, 0, 0, 40 + offset, 40 + offset);
+
+    // Near the bottom-right corner, away from the menu bar and from the menus
+    // and drop-downs that open below it: a menu highlights the item under the
+    // pointer, and a busy application may see the pointer there before it
+    // reads the keys sent to the menu.
+    XWindowAttributes attributes;
+    const auto known = XGetWindowAttributes (d, window, &attributes) != 0;
+    const auto x = known ? std::max (40, attributes.width - 40) : 40;
+    const auto y = known ? std::max (40, attributes.height - 40) : 40;
+
+    XWarpPointer (d, None, window, 0, 0, 0, 0, x - offset, y - offset);
     XFlush (d);
 }
 
@@ -372,8 +408,7 @@ bool XSession::clickAt (WindowId window, int x, int y, int clicks) const
 
     std::this_thread::sleep_for (std::chrono::milliseconds (150));
 
-    return runXdotool ({ "mousemove", "--window", id, std::to_string (x), std::to_string (y) })
-           && runXdotool ({ "sleep", "0.15", "click", "--repeat", std::to_string (clicks), "--delay", "80", "1" });
+    return runXdotool ({ "mousemove", "--window", id, std::to_string (x), std::to_string (y) }) && runXdotool ({ "sleep", "0.15", "click", "--repeat", std::to_string (clicks), "--delay", "80", "1" });
 }
 
 bool XSession::holdAt (WindowId window, int x, int y, std::chrono::milliseconds duration) const
@@ -381,9 +416,8 @@ bool XSession::holdAt (WindowId window, int x, int y, std::chrono::milliseconds 
     const auto id = std::to_string (window);
     const auto seconds = std::to_string (static_cast<double> (duration.count()) / 1000.0);
 
-    return runXdotool ({ "mousemove", "--window", id, std::to_string (x + 1), std::to_string (y + 1) })
-           && runXdotool ({ "sleep", "0.15", "mousemove", "--window", id, std::to_string (x), std::to_string (y),
-                            "sleep", "0.15", "mousedown", "1", "sleep", seconds, "mouseup", "1" });
+    return runXdotool ({ "mousemove", "--window", id, std::to_string (x + 1), std::to_string (y + 1) }) && runXdotool ({ "sleep", "0.15", "mousemove", "--window", id, std::to_string (x), std::to_string (y),
+                                                                                                                         "sleep", "0.15", "mousedown", "1", "sleep", seconds, "mouseup", "1" });
 }
 
 bool XSession::turnWheelAt (WindowId window, int x, int y, int notches, bool awayFromUser) const
@@ -391,10 +425,9 @@ bool XSession::turnWheelAt (WindowId window, int x, int y, int notches, bool awa
     const auto id = std::to_string (window);
 
     // X has no wheel as such: each notch is a click of button 4 (away) or 5.
-    return runXdotool ({ "mousemove", "--window", id, std::to_string (x + 1), std::to_string (y + 1) })
-           && runXdotool ({ "sleep", "0.15", "mousemove", "--window", id, std::to_string (x), std::to_string (y),
-                            "sleep", "0.15", "click", "--repeat", std::to_string (notches), "--delay", "120",
-                            awayFromUser ? "4" : "5" });
+    return runXdotool ({ "mousemove", "--window", id, std::to_string (x + 1), std::to_string (y + 1) }) && runXdotool ({ "sleep", "0.15", "mousemove", "--window", id, std::to_string (x), std::to_string (y),
+                                                                                                                         "sleep", "0.15", "click", "--repeat", std::to_string (notches), "--delay", "120",
+                                                                                                                         awayFromUser ? "4" : "5" });
 }
 
 bool XSession::dragWith (WindowId window, int button, int fromX, int fromY, int toX, int toY) const

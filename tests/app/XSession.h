@@ -76,8 +76,9 @@ public:
         button sends. */
     void requestClose (WindowId window) const;
 
-    /** Moves the pointer a little inside the window, as a hand on the mouse
-        does. See ApplicationEndToEnd for why a test needs this. */
+    /** Moves the pointer a little, near the window's bottom-right corner, as
+        a hand on the mouse does. See ApplicationEndToEnd for why a test needs
+        this. */
     void movePointerWithin (WindowId window);
 
     /** Real input through the X server's test extension, by xdotool: a left
@@ -116,6 +117,10 @@ public:
     /** A rectangle of the window's client area; nothing when it is not all
         inside the window. */
     std::optional<Image> grabImage (WindowId window, int x, int y, int width, int height) const;
+
+    /** How many windows are shown that the window manager leaves alone, such
+        as the framework's open menus and drop-down lists. */
+    int countShownPopups() const;
 
     /** The shown windows of the process with that title, in mapping order. */
     std::vector<WindowId> findWindowsOf (int pid, const std::string& title) const;
