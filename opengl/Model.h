@@ -1,127 +1,96 @@
 #pragma once
 
 #include "IShader.h"
+#include "ModelData.h"
+#include "ModelImport.h"
 
 #include <juce_opengl/juce_opengl.h>
 
 #include <glm/glm.hpp>
 
-#include <assimp/material.h>
-#include <assimp/matrix4x4.h>
-
 #include <string>
 #include <vector>
-
-struct aiMesh;
-struct aiNode;
-struct aiScene;
 
 namespace OpenGL
 {
 
-/** One vertex as the mesh's vertex buffer holds it: 14 tightly packed floats. */
-struct Vertex
-{
-    glm::vec3 position;
-    glm::vec3 normal;
-    glm::vec2 texCoords;
-    glm::vec3 tangent;
-    glm::vec3 bitangent;
-};
+/** A part model: its parsed meshes, materials and decoded textures, kept in
+    memory, and the OpenGL objects made from them in each context it is drawn
+    in.
 
-/** A texture of a model: its OpenGL name, the sampler base name it is bound
-    to, and the path exactly as the material gave it, which is the key of the
-    model's texture cache.
-*/
-struct Texture
-{
-    unsigned int id = 0;
-    std::string type;
-    std::string path;
-};
-
-/** The material colours of one mesh, alpha dropped. */
-struct MaterialColours
-{
-    glm::vec3 diffuse { 0.0f };
-    glm::vec3 specular { 0.0f };
-    glm::vec3 ambient { 0.0f };
-    float shininess = 32.0f;
-};
-
-/** One drawable piece of a model. Copies share the OpenGL names of the
-    original: no OpenGL object is ever duplicated or deleted by a mesh.
-*/
-struct Mesh
-{
-    /** Makes and fills the vertex array and its two buffers; nothing happens
-        without a current OpenGL context.
-    */
-    void createBuffers();
-
-    /** Binds the textures, sets the material and draws under the shader's
-        model matrix times this mesh's transform, which it restores.
-    */
-    void draw (ILightingShader& shader) const;
-
-    std::vector<Vertex> vertices;
-    std::vector<unsigned int> indices;
-    std::vector<Texture> textures;
-    glm::vec3 diffuse { 0.0f };
-    glm::vec3 specular { 0.0f };
-    glm::vec3 ambient { 0.0f };
-    float shininess = 32.0f;
-    unsigned int vertexArray = 0;
-    unsigned int vertexBuffer = 0;
-    unsigned int elementBuffer = 0;
-    glm::mat4 transform { 1.0f };
-};
-
-/** A part model imported from a file: the scene's node tree flattened into a
-    list of meshes, each with its transform already accumulated.
-
-    Construct it on a thread whose OpenGL context is current (a context
-    created hook): buffers and textures are made while it loads. A file that
-    does not import, or that is refused before import, gives an empty model
-    and one "ERROR::ASSIMP:: " line on standard output.
+    The parsed part never changes and may be read from any thread. The OpenGL
+    objects of a context are made on that context's render thread the first
+    time the model is uploaded or drawn there, and go when the context closes
+    (or earlier, with releaseGLObjects), so one model serves every context
+    that draws it, one after the other or side by side.
 */
 class Model
 {
 public:
+    /** Imports the file in this process, printing the importer's lines on
+        standard output. Only for files that are trusted: a file of unknown
+        origin goes through ModelImportProcess instead. A file that does not
+        import gives an empty model.
+    */
     explicit Model (const std::string& path);
 
-    /** Draws every mesh under the model matrix that the caller has set. */
+    /** A model of data parsed elsewhere. */
+    explicit Model (ModelData data);
+
+    ~Model();
+
+    /** Draws every mesh under the model matrix that the caller has set,
+        making the model's objects in the current context first if it has
+        none yet. Does nothing without a current context.
+    */
     void draw (ILightingShader& shader) const;
 
-    const std::vector<Mesh>& getMeshes() const noexcept { return meshes; }
-    const std::vector<Texture>& getLoadedTextures() const noexcept { return loadedTextures; }
-    const std::string& getDirectory() const noexcept { return directory; }
+    /** Makes the model's objects in the current context, unless they exist. */
+    void createGLObjects() const;
+
+    /** Deletes the model's objects in the current context; they are made
+        again if the model is drawn there once more.
+    */
+    void releaseGLObjects() const;
+
+    /** The names one context has for a model. */
+    struct MeshObjects
+    {
+        unsigned int vertexArray = 0;
+        unsigned int vertexBuffer = 0;
+        unsigned int elementBuffer = 0;
+    };
+
+    struct GLObjects final : public juce::ReferenceCountedObject
+    {
+        GLObjects() = default;
+        ~GLObjects() override;
+
+        std::vector<MeshObjects> meshes;
+        std::vector<unsigned int> textures; // one per loaded texture
+    };
+
+    /** The model's objects in the current context; null when it has none. */
+    const GLObjects* getGLObjects() const;
+
+    const std::vector<Mesh>& getMeshes() const noexcept { return data.meshes; }
+    const std::vector<Texture>& getLoadedTextures() const noexcept { return data.loadedTextures; }
+    const std::vector<Image>& getImages() const noexcept { return data.images; }
+    const std::string& getDirectory() const noexcept { return data.directory; }
 
 private:
-    void load (const std::string& path);
-    void addNodeMeshes (const aiNode* node, const aiScene* scene, glm::mat4 parentTransform, int depth);
-    Mesh convertMesh (const aiMesh* mesh, const aiScene* scene);
-    std::vector<Texture> loadTextures (aiMaterial* material, aiTextureType type, const std::string& typeName);
-    static MaterialColours readMaterialColours (aiMaterial* material);
+    GLObjects* findOrCreateGLObjects() const;
+    void drawMesh (const Mesh& mesh, const MeshObjects& objects, const GLObjects& all, ILightingShader& shader) const;
 
-    std::vector<Texture> loadedTextures;
-    std::vector<Mesh> meshes;
-    std::string directory;
+    const ModelData data;
 
-    JUCE_LEAK_DETECTOR (Model)
+    // The key under which each context keeps this model's objects.
+    const std::string contextKey;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Model)
 };
 
-/** The same matrix in GLM's column-major form: element (row, column) stays
-    element (row, column).
-*/
-glm::mat4 toMat4 (const aiMatrix4x4& matrix);
-
-/** A new texture name for the image file directory + "/" + path, with the
-    image uploaded and mipmapped when it could be read. An image that cannot
-    be read (missing, not an image, too large, outside the directory) prints
-    "Texture failed to load at path: " + path and leaves the name without an
-    image.
-*/
-unsigned int loadTextureFile (const char* path, const std::string& directory);
+/** Prints the lines an import gave, one line each, on standard output. */
+void printImportOutput (const std::vector<std::string>& lines);
 
 } // namespace OpenGL

@@ -43,6 +43,22 @@ std::string lowerCaseExtension (const std::string& fileName)
                     { return (char) std::tolower (c); });
     return extension;
 }
+// Formats that assimp reads as XML, whatever the file's first bytes are.
+bool hasXmlExtension (const std::string& fileName)
+{
+    static const char* const extensions[] { ".dae", ".xml", ".zae", ".x3d", ".amf", ".irr", ".irrmesh", ".3dxml", ".ogex" };
+    const auto extension = lowerCaseExtension (fileName);
+    return std::find (std::begin (extensions), std::end (extensions), extension) != std::end (extensions);
+}
+
+// The reader of an XML format skips or tolerates what comes before the first
+// element, so text counts as XML by what follows as well as by how it starts.
+bool containsXml (const std::string& text)
+{
+    constexpr size_t searched = 4096;
+    const auto head = text.substr (0, searched);
+    return looksLikeXml (text) || head.find ("<?xml") != std::string::npos || head.find ("<COLLADA") != std::string::npos;
+}
 } // namespace
 
 int measureElementDepth (const std::string& text)
@@ -191,8 +207,15 @@ std::string checkModelFile (const std::string& path)
 
     std::ifstream stream (path, std::ios::binary);
     const std::string text ((std::istreambuf_iterator<char> (stream)), std::istreambuf_iterator<char>());
+    return checkModelText (text, path);
+}
 
-    if (! looksLikeXml (text))
+std::string checkModelText (const std::string& text, const std::string& path)
+{
+    if (text.size() > maxModelFileBytes)
+        return "File is larger than " + std::to_string (maxModelFileBytes) + " bytes: " + path;
+
+    if (! hasXmlExtension (path) && ! containsXml (text))
         return {};
 
     if (const auto depth = measureElementDepth (text); depth > maxElementDepth)
@@ -203,7 +226,46 @@ std::string checkModelFile (const std::string& path)
     if (findLargestCount (text) > (std::uint64_t) text.size())
         return "A declared count exceeds the size of the file: " + path;
 
+    // A reference to nothing stops assimp's Collada reader on an assertion.
+    if (hasEmptyElement (text, "init_from"))
+        return "An empty <init_from> refers to nothing: " + path;
+
     return {};
+}
+
+bool hasEmptyElement (const std::string& text, const std::string& name)
+{
+    const auto open = "<" + name;
+    const auto close = "</" + name;
+    size_t pos = 0;
+
+    while ((pos = text.find (open, pos)) != std::string::npos)
+    {
+        auto p = pos + open.size();
+        pos = p;
+
+        // Only the element itself, not one whose name merely starts the same.
+        if (p < text.size() && ! (std::isspace ((unsigned char) text[p]) || text[p] == '>' || text[p] == '/'))
+            continue;
+
+        const auto end = text.find ('>', p);
+
+        if (end == std::string::npos)
+            return false;
+
+        if (text[end - 1] == '/')
+            return true;
+
+        auto q = end + 1;
+
+        while (q < text.size() && std::isspace ((unsigned char) text[q]))
+            ++q;
+
+        if (text.compare (q, close.size(), close) == 0)
+            return true;
+    }
+
+    return false;
 }
 
 bool isInsideFolder (const std::string& candidate, const std::string& folder)
@@ -237,34 +299,40 @@ bool isInsideFolder (const std::string& candidate, const std::string& folder)
 
 bool isAcceptableImage (const std::string& fileName, int maxSide)
 {
+    std::error_code error;
+    const auto size = std::filesystem::file_size (fileName, error);
+
+    if (error || size > maxModelFileBytes)
+        return false;
+
+    std::ifstream stream (fileName, std::ios::binary);
+
+    if (! stream)
+        return false;
+
+    const std::string bytes ((std::istreambuf_iterator<char> (stream)), std::istreambuf_iterator<char>());
+    return isAcceptableImageData (bytes, fileName, maxSide);
+}
+
+bool isAcceptableImageData (const std::string& bytes, const std::string& fileName, int maxSide)
+{
     static constexpr std::array<unsigned char, 8> pngSignature { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
     static constexpr std::array<unsigned char, 3> jpegSignature { 0xff, 0xd8, 0xff };
 
-    std::array<unsigned char, 8> head {};
-
-    if (auto* file = std::fopen (fileName.c_str(), "rb"))
-    {
-        const auto read = std::fread (head.data(), 1, head.size(), file);
-        std::fclose (file);
-
-        if (read != head.size())
-            return false;
-    }
-    else
-    {
+    if (bytes.size() < pngSignature.size() || bytes.size() > (size_t) std::numeric_limits<int>::max())
         return false;
-    }
 
+    const auto* head = reinterpret_cast<const unsigned char*> (bytes.data());
     const auto extension = lowerCaseExtension (fileName);
-    const auto isPng = std::equal (pngSignature.begin(), pngSignature.end(), head.begin());
-    const auto isJpeg = std::equal (jpegSignature.begin(), jpegSignature.end(), head.begin());
+    const auto isPng = std::equal (pngSignature.begin(), pngSignature.end(), head);
+    const auto isJpeg = std::equal (jpegSignature.begin(), jpegSignature.end(), head);
 
     if (! ((extension == ".png" && isPng) || ((extension == ".jpg" || extension == ".jpeg") && isJpeg)))
         return false;
 
     int width = 0, height = 0, channels = 0;
 
-    if (stbi_info (fileName.c_str(), &width, &height, &channels) == 0)
+    if (stbi_info_from_memory (head, (int) bytes.size(), &width, &height, &channels) == 0)
         return false;
 
     return width >= 1 && height >= 1 && width <= maxSide && height <= maxSide;

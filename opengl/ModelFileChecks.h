@@ -26,9 +26,21 @@ constexpr int maxElementDepth = 256;
 constexpr int maxImageSide = 8192;
 
 /** An empty string when the model file may be imported, otherwise the reason
-    it is refused. Files that are not XML are only size-checked.
+    it is refused. A missing file is left to the importer to report.
 */
 std::string checkModelFile (const std::string& path);
+
+/** The same checks on a file's content, named by its path. Text that is XML
+    by its name or its content (whatever comes before its first element) has
+    its nesting, declared counts and empty references checked; anything else
+    only its size.
+*/
+std::string checkModelText (const std::string& text, const std::string& path);
+
+/** True when the text has an element of that name with no content but
+    white space, as in <init_from></init_from> or <init_from/>.
+*/
+bool hasEmptyElement (const std::string& text, const std::string& name);
 
 /** The element nesting depth of XML text, ignoring comments, processing
     instructions, declarations and CDATA; the text need not be well formed.
@@ -49,6 +61,9 @@ bool isInsideFolder (const std::string& candidate, const std::string& folder);
     extension, and stb_image reports a size from 1 to maxSide on each side.
 */
 bool isAcceptableImage (const std::string& fileName, int maxSide);
+
+/** The same for an image file's content, named by its file name. */
+bool isAcceptableImageData (const std::string& bytes, const std::string& fileName, int maxSide);
 } // namespace ModelFileChecks
 
 } // namespace OpenGL

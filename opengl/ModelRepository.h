@@ -4,8 +4,12 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
+#include <atomic>
+#include <condition_variable>
 #include <memory>
-#include <unordered_map>
+#include <mutex>
+#include <thread>
 
 namespace OpenGL
 {
@@ -13,10 +17,15 @@ namespace OpenGL
 /** The one cache of the part models, by model type: 1 module, 2 array frame,
     3 rear link, 4 quick-release pin, 5 beam with pins, 6 ground-stack frame.
 
-    Each file is imported once, on first demand, on the calling thread, which
-    must be the render thread with the context current. A file that did not
-    import stays cached as an empty model. Calls must not overlap; the array
-    views call it only from their context-created hooks on one render thread.
+    Creating the repository starts reading and parsing the six files on a
+    thread of its own, so that by the time the views' context exists the
+    models are ready to upload. Each file is checked against the manifest of
+    the models the program was built with before any byte of it (or of an
+    image it names) reaches a decoder: a file that is missing, or of another
+    size or digest, is not imported, the log says which and why once, and
+    that part stays undrawn. Every model is parsed once and kept for the
+    repository's life; its OpenGL objects are made in each context that asks
+    for it and released when that context closes.
 */
 class ModelRepository
 {
@@ -27,10 +36,20 @@ public:
     /** Models from the given folder. */
     explicit ModelRepository (const juce::File& folder);
 
-    /** The model of the type, loaded on first demand; empty for a type
-        outside 1 to 6.
+    /** Waits for the file being parsed, if any, and lets the others be. */
+    ~ModelRepository();
+
+    /** The model of the type, once it is parsed: a type still waiting is
+        parsed on the calling thread, one being parsed is waited for. On a
+        thread with a current OpenGL context the model is uploaded there.
+        Empty for a type outside 1 to 6. Safe from any thread.
     */
     std::shared_ptr<Model> getModel (unsigned int type);
+
+    /** Deletes the OpenGL objects that the models have in the current
+        context; call it from the context's closing hook.
+    */
+    void releaseGLObjects();
 
     const juce::File& getModelsFolder() const noexcept { return modelsFolder; }
 
@@ -39,9 +58,35 @@ public:
     */
     static juce::String getFileName (unsigned int type);
 
+    static constexpr unsigned int numberOfTypes = 6;
+
 private:
-    std::unordered_map<unsigned int, std::shared_ptr<Model>> models;
-    juce::File modelsFolder;
+    enum class State
+    {
+        waiting,
+        parsing,
+        parsed
+    };
+
+    struct Slot
+    {
+        State state = State::waiting;
+        std::shared_ptr<Model> model;
+    };
+
+    void parseAll();
+    std::shared_ptr<Model> parse (unsigned int type) const;
+
+    /** Claims a waiting type for the calling thread and parses it. */
+    void parseIfWaiting (unsigned int type, std::unique_lock<std::mutex>& held);
+
+    const juce::File modelsFolder;
+
+    std::mutex lock;
+    std::condition_variable slotParsed;
+    std::array<Slot, numberOfTypes> slots;
+    std::atomic<bool> stopping { false };
+    std::thread parser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModelRepository)
 };

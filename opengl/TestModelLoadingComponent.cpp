@@ -1,14 +1,105 @@
 #include "TestModelLoadingComponent.h"
 
+#include <iostream>
+
 TestModelLoadingOpenGLComponent::TestModelLoadingOpenGLComponent()
 {
     // A light grey shows the dark cabinet and frames better than black.
     setColour (backgroundColourId, juce::Colour (0xffc8ccd0));
 }
 
-TestModelLoadingOpenGLComponent::~TestModelLoadingOpenGLComponent() = default;
+TestModelLoadingOpenGLComponent::~TestModelLoadingOpenGLComponent()
+{
+    stopImport();
+    alive.reset();
+}
 
 void TestModelLoadingOpenGLComponent::setModelPath (std::string path)
+{
+    startImport (path);
+}
+
+void TestModelLoadingOpenGLComponent::startImport (const std::string& path)
+{
+    stopImport();
+
+    const auto generation = ++importGeneration;
+    cancelImport = false;
+
+    if (message.isNotEmpty())
+    {
+        message.clear();
+
+        if (onMessageChanged)
+            onMessageChanged (message);
+    }
+
+    importThread = std::thread ([this, path, generation, limitsToUse = limits, weakAlive = std::weak_ptr<bool> (alive)]
+                                {
+                                    auto outcome = std::make_shared<OpenGL::ModelImportProcess::Outcome> (
+                                        OpenGL::ModelImportProcess::run (path, limitsToUse, OpenGL::ModelImportProcess::getDefaultHelperPath(), &cancelImport));
+
+                                    juce::MessageManager::callAsync ([this, path, generation, outcome, weakAlive]
+                                                                     {
+                                                                         if (! weakAlive.expired())
+                                                                             finishImport (generation, path, std::move (*outcome));
+                                                                     }); });
+}
+
+void TestModelLoadingOpenGLComponent::stopImport()
+{
+    if (! importThread.joinable())
+        return;
+
+    cancelImport = true;
+    importThread.join();
+}
+
+void TestModelLoadingOpenGLComponent::finishImport (int generation, const std::string& path, OpenGL::ModelImportProcess::Outcome outcome)
+{
+    // A result overtaken by a later choice is dropped.
+    if (generation != importGeneration)
+        return;
+
+    if (importThread.joinable())
+        importThread.join();
+
+    const auto fileName = juce::File (path).getFileName();
+    juce::String reason;
+
+    if (! outcome.completed)
+    {
+        reason = outcome.failure;
+        std::cout << "ERROR::ASSIMP:: " << outcome.failure << std::endl;
+        outcome.result = {};
+    }
+    else
+    {
+        OpenGL::printImportOutput (outcome.result.output);
+
+        for (const auto& line : outcome.result.output)
+            if (juce::String (line).startsWith ("ERROR::ASSIMP:: "))
+                reason = juce::String (line).fromFirstOccurrenceOf ("ERROR::ASSIMP:: ", false, false);
+    }
+
+    if (reason.isNotEmpty())
+    {
+        juce::Logger::writeToLog ("Model not imported: " + juce::String (path) + ": " + reason);
+        message = "Not imported: " + fileName + ": " + reason;
+
+        if (onMessageChanged)
+            onMessageChanged (message);
+    }
+
+    {
+        const juce::ScopedLock sl (lock);
+        modelPath = path;
+    }
+
+    reattachContext (std::move (outcome.result.data));
+}
+
+void TestModelLoadingOpenGLComponent::reattachContext (OpenGL::ModelData data)
 {
     juce::OpenGLContext* hostContext = nullptr;
 
@@ -18,7 +109,7 @@ void TestModelLoadingOpenGLComponent::setModelPath (std::string path)
     }
 
     // Detaching runs the closing hooks on the render thread and waits for
-    // them, so the path below is never written while a frame reads it.
+    // them, so the data below is never written while a frame reads it.
     if (hostContext != nullptr)
         hostContext->detach();
 
@@ -26,7 +117,7 @@ void TestModelLoadingOpenGLComponent::setModelPath (std::string path)
         // Taken also when there is no context yet: the first context may be
         // being created on the render thread right now.
         const juce::ScopedLock sl (lock);
-        modelPath = std::move (path);
+        importedData = std::move (data);
     }
 
     if (hostContext == nullptr)
@@ -48,16 +139,30 @@ int TestModelLoadingOpenGLComponent::getNumberOfMeshes() const
     return model != nullptr ? (int) model->getMeshes().size() : -1;
 }
 
+juce::String TestModelLoadingOpenGLComponent::getMessage() const
+{
+    return message;
+}
+
 void TestModelLoadingOpenGLComponent::performOpenGLInitialization()
 {
     currentContext = juce::OpenGLContext::getCurrentContext();
 
-    if (! modelPath.empty())
-        model = std::make_unique<OpenGL::Model> (modelPath);
+    if (importedData.has_value())
+    {
+        model = std::make_unique<OpenGL::Model> (std::move (*importedData));
+        importedData.reset();
+    }
+
+    if (model != nullptr)
+        model->createGLObjects();
 }
 
 void TestModelLoadingOpenGLComponent::performOpenGLShutdown()
 {
+    if (model != nullptr)
+        model->releaseGLObjects();
+
     currentContext = nullptr;
 }
 
@@ -103,6 +208,12 @@ TestModelLoadingComponent::TestModelLoadingComponent (const juce::File& folder, 
     addAndMakeVisible (zoomInButton);
     addAndMakeVisible (zoomOutButton);
     addAndMakeVisible (rotateToggle);
+
+    messageLabel.setJustificationType (juce::Justification::topLeft);
+    messageLabel.setMinimumHorizontalScale (1.0f);
+    addAndMakeVisible (messageLabel);
+    modelView.onMessageChanged = [this] (const juce::String& text)
+    { messageLabel.setText (text, juce::dontSendNotification); };
     addAndMakeVisible (modelView);
     addOpenGLComponent (&modelView);
 
@@ -113,6 +224,7 @@ TestModelLoadingComponent::TestModelLoadingComponent (const juce::File& folder, 
 TestModelLoadingComponent::~TestModelLoadingComponent()
 {
     shutdown();
+    modelView.onMessageChanged = nullptr;
 
     rotateToggle.removeListener (this);
     zoomOutButton.removeListener (this);
@@ -148,6 +260,7 @@ void TestModelLoadingComponent::layoutChildren()
     const auto h = getHeight();
 
     fileList.setBoundsRelative (0.05f, 0.1f, 0.15f, 0.8f);
+    messageLabel.setBoundsRelative (0.02f, 0.905f, 0.4f, 0.09f);
     modelView.setBoundsRelative (0.25f, 0.0f, 0.75f, 0.9f);
 
     const auto b = h * 6 / 100;

@@ -4,6 +4,7 @@
 
 #include <AttributeValues.h>
 #include <BasicShader.h>
+#include <ModelRepository.h>
 #include <OpenGLErrors.h>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -527,6 +528,10 @@ void LineArrayComponent::performOpenGLShutdown()
 
     lineArrayRenderer->openGLContextClosing();
     lineArrayRenderer->setShader ({});
+
+    // The part models' objects belong to this context; a new one makes its own.
+    if (modelRepository != nullptr)
+        modelRepository->releaseGLObjects();
 }
 
 juce::String LineArrayComponent::getTypeName() const

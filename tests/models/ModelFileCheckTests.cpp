@@ -98,6 +98,14 @@ TEST (ModelFileChecks, refuses_deep_nesting_and_counts_beyond_the_file)
         { "deep.dae", "<COLLADA>" + nested (maxElementDepth + 1) + "</COLLADA>", true },
         { "counts.dae", "<COLLADA><float_array count=\"100000\">1 2 3</float_array></COLLADA>", true },
         { "binary.stl", std::string ("solid\0\1\2<<<<<<<<", 16), false }, // not XML: left to the importer
+        // Whatever comes before the first element, a Collada file is XML.
+        { "leading-x.dae", "x<?xml version=\"1.0\"?><COLLADA>" + nested (10000) + "</COLLADA>", true },
+        { "leading-x.bin", "x<?xml version=\"1.0\"?><COLLADA>" + nested (10000) + "</COLLADA>", true },
+        { "leading-x-counts.dae", "x<COLLADA><float_array count=\"100000\">1 2 3</float_array></COLLADA>", true },
+        { "empty-init.dae", "<COLLADA><library_images><image id=\"i\"><init_from></init_from></image></library_images></COLLADA>", true },
+        { "blank-init.dae", "<COLLADA><image id=\"i\"><init_from> \n </init_from></image></COLLADA>", true },
+        { "closed-init.dae", "<COLLADA><image id=\"i\"><init_from/></image></COLLADA>", true },
+        { "named-init.dae", "<COLLADA><image id=\"i\"><init_from>grille.png</init_from></image><init_from_x></init_from_x></COLLADA>", false },
     };
 
     for (const auto& c : cases)

@@ -171,9 +171,14 @@ TEST_F (ModelLoading, flattens_the_node_tree_depth_first_with_accumulated_transf
     EXPECT_EQ (a.specular, glm::vec3 (0.75f));
     EXPECT_EQ (a.shininess, 16.0f);
     EXPECT_TRUE (a.textures.empty());
-    EXPECT_NE (a.vertexArray, 0u);
-    EXPECT_NE (a.vertexBuffer, 0u);
-    EXPECT_NE (a.elementBuffer, 0u);
+
+    const auto names = namesInContext (*model);
+    ASSERT_TRUE (names.exist);
+    ASSERT_EQ (names.meshes.size(), 2u);
+    EXPECT_NE (names.meshes[0].vertexArray, 0u);
+    EXPECT_NE (names.meshes[0].vertexBuffer, 0u);
+    EXPECT_NE (names.meshes[0].elementBuffer, 0u);
+    EXPECT_NE (names.meshes[1].vertexArray, names.meshes[0].vertexArray);
     EXPECT_EQ (model->getDirectory(), folder.getFile ({}).getFullPathName().toStdString());
 }
 
@@ -229,8 +234,14 @@ TEST_F (ModelLoading, reads_a_texture_named_twice_once_and_copies_its_first_reco
     ASSERT_EQ (second.size(), 1u);
     EXPECT_EQ (first[0].path, "shared.png");
     EXPECT_EQ (first[0].type, "texture_diffuse");
-    EXPECT_NE (first[0].id, 0u);
-    EXPECT_EQ (second[0].id, first[0].id);
+    EXPECT_EQ (first[0].index, 0u);
+    EXPECT_EQ (second[0].index, 0u);
+    EXPECT_EQ (model->getImages().at (0).width, 4);
+    EXPECT_EQ (model->getImages().at (0).channels, 3);
+
+    const auto names = namesInContext (*model);
+    ASSERT_EQ (names.textures.size(), 1u);
+    EXPECT_NE (names.textures[0], 0u);
     EXPECT_EQ (second[0].type, "texture_diffuse");
     EXPECT_EQ (second[0].path, "shared.png");
 }
@@ -247,7 +258,7 @@ TEST_F (ModelLoading, numbers_samplers_by_type_and_gives_each_texture_its_own_un
                         using namespace juce::gl;
                         const OpenGL::Model model (folder.getPath ("textures.assbin"));
                         ASSERT_EQ (model.getMeshes().size(), 1u);
-                        auto mesh = model.getMeshes()[0];
+                        const auto& mesh = model.getMeshes()[0];
 
                         ASSERT_EQ (mesh.textures.size(), 3u);
                         EXPECT_EQ (mesh.textures[0].type, "texture_diffuse");
@@ -261,7 +272,9 @@ TEST_F (ModelLoading, numbers_samplers_by_type_and_gives_each_texture_its_own_un
                         const auto saved = glm::scale (glm::mat4 (1.0f), glm::vec3 (2.0f));
                         shader.modelMatrix = saved;
                         shader.use();
-                        mesh.draw (shader);
+                        model.draw (shader);
+                        const auto* objects = model.getGLObjects();
+                        ASSERT_NE (objects, nullptr);
 
                         const auto program = shader.getProgramID();
                         const auto unitOf = [program] (const char* sampler)
@@ -280,7 +293,7 @@ TEST_F (ModelLoading, numbers_samplers_by_type_and_gives_each_texture_its_own_un
                             glActiveTexture (GL_TEXTURE0 + unit);
                             GLint bound = 0;
                             glGetIntegerv (GL_TEXTURE_BINDING_2D, &bound);
-                            EXPECT_EQ ((GLuint) bound, mesh.textures[unit].id) << "unit " << unit;
+                            EXPECT_EQ ((GLuint) bound, objects->textures.at (mesh.textures[unit].index)) << "unit " << unit;
                         }
 
                         glActiveTexture (GL_TEXTURE0);
@@ -291,9 +304,11 @@ TEST_F (ModelLoading, numbers_samplers_by_type_and_gives_each_texture_its_own_un
                         EXPECT_EQ (shader.modelMatrices[1], saved);
 
                         // Without textures the shader is told to use the material colour.
-                        mesh.textures.clear();
+                        auto data = OpenGL::ModelData { model.getLoadedTextures(), model.getImages(), model.getMeshes(), model.getDirectory() };
+                        data.meshes[0].textures.clear();
+                        const OpenGL::Model bare (std::move (data));
                         shader.calls.clear();
-                        mesh.draw (shader);
+                        bare.draw (shader);
                         ASSERT_FALSE (shader.calls.empty());
                         EXPECT_EQ (shader.calls.front(), "useTexture off");
 
@@ -323,7 +338,12 @@ TEST_F (ModelLoading, a_missing_texture_prints_the_materials_path_and_keeps_the_
     EXPECT_EQ (output, "Texture failed to load at path: missing.png\n");
     ASSERT_EQ (model->getMeshes().size(), 1u);
     ASSERT_EQ (model->getMeshes()[0].textures.size(), 1u);
-    EXPECT_NE (model->getMeshes()[0].textures[0].id, 0u);
+    EXPECT_TRUE (model->getImages().at (0).isEmpty());
+
+    // The record keeps a texture name, without an image.
+    const auto names = namesInContext (*model);
+    ASSERT_EQ (names.textures.size(), 1u);
+    EXPECT_NE (names.textures[0], 0u);
 }
 
 TEST_F (ModelLoading, hostile_model_files_are_refused_without_harm)

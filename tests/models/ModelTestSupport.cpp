@@ -131,8 +131,24 @@ std::unique_ptr<OpenGL::Model> ContextTest::loadModel (const std::string& path)
 {
     std::unique_ptr<OpenGL::Model> model;
     onRenderThread ([&]
-                    { model = std::make_unique<OpenGL::Model> (path); });
+                    {
+                        model = std::make_unique<OpenGL::Model> (path);
+                        model->createGLObjects(); });
     return model;
+}
+
+ContextTest::ContextNames ContextTest::namesInContext (const OpenGL::Model& model)
+{
+    ContextNames names;
+    onRenderThread ([&]
+                    {
+                        if (const auto* objects = model.getGLObjects())
+                        {
+                            names.exist = true;
+                            names.meshes = objects->meshes;
+                            names.textures = objects->textures;
+                        } });
+    return names;
 }
 
 std::string ContextTest::loadModelCapturingOutput (const std::string& path, std::unique_ptr<OpenGL::Model>& model)

@@ -65,7 +65,17 @@ protected:
     /** Runs the job on the render thread and waits for it. */
     static void onRenderThread (std::function<void()> job);
 
-    /** Loads the model on the render thread. */
+    /** The names a model has in the test's context. */
+    struct ContextNames
+    {
+        bool exist = false;
+        std::vector<OpenGL::Model::MeshObjects> meshes;
+        std::vector<unsigned int> textures;
+    };
+
+    static ContextNames namesInContext (const OpenGL::Model& model);
+
+    /** Loads the model and uploads it on the render thread. */
     static std::unique_ptr<OpenGL::Model> loadModel (const std::string& path);
 
     /** Loads the model on the render thread and returns what it printed. */

@@ -196,6 +196,13 @@ TEST_F (ShippedModels, load_with_their_materials_and_textures)
         EXPECT_EQ (loadModelCapturingOutput (modelPath (type), model), "");
         ASSERT_FALSE (model->getMeshes().empty());
 
+        const auto names = namesInContext (*model);
+        ASSERT_TRUE (names.exist);
+        ASSERT_EQ (names.meshes.size(), model->getMeshes().size());
+
+        for (const auto& objects : names.meshes)
+            EXPECT_NE (objects.vertexArray, 0u);
+
         for (const auto& mesh : model->getMeshes())
         {
             EXPECT_FALSE (mesh.indices.empty());
@@ -203,7 +210,6 @@ TEST_F (ShippedModels, load_with_their_materials_and_textures)
             EXPECT_GT (glm::length (mesh.diffuse), 0.0f);
             EXPECT_GT (glm::length (mesh.specular), 0.0f);
             EXPECT_GT (mesh.shininess, 1.0f);
-            EXPECT_NE (mesh.vertexArray, 0u);
 
             for (const auto& v : mesh.vertices)
                 EXPECT_NEAR (glm::length (v.normal), 1.0f, 1.0e-3f);
@@ -230,6 +236,7 @@ TEST_F (ShippedModels, load_with_their_materials_and_textures)
             ASSERT_EQ (model->getLoadedTextures().size(), 1u);
             EXPECT_EQ (model->getLoadedTextures()[0].path, "grille.png");
             EXPECT_EQ (model->getLoadedTextures()[0].type, "texture_diffuse");
+            EXPECT_FALSE (model->getImages()[0].isEmpty());
         }
     }
 }
@@ -301,22 +308,105 @@ TEST_F (Repository, imports_each_file_once_and_shares_the_model)
 
 TEST_F (Repository, caches_a_missing_file_as_an_empty_model_and_reports_it_once)
 {
-    OpenGL::ModelRepository repository (folder.getFile ("Models"));
     ASSERT_TRUE (folder.getFile ("Models/Rear Link.dae").deleteFile());
+    OpenGLTesting::CapturingLogger logger;
     std::shared_ptr<OpenGL::Model> first, second;
 
     testing::internal::CaptureStdout();
+    auto repository = std::make_unique<OpenGL::ModelRepository> (folder.getFile ("Models"));
     onRenderThread ([&]
-                    { first = repository.getModel (3); });
+                    { first = repository->getModel (3); });
     onRenderThread ([&]
-                    { second = repository.getModel (3); });
+                    { second = repository->getModel (3); });
+    repository.reset();
     const auto output = testing::internal::GetCapturedStdout();
 
-    EXPECT_THAT (output, testing::StartsWith ("ERROR::ASSIMP:: "));
-    EXPECT_EQ (std::count (output.begin(), output.end(), '\n'), 1);
+    EXPECT_EQ (output, "ERROR::ASSIMP:: Rear Link.dae is missing\n");
+    EXPECT_EQ (logger.countLinesContaining ("Rear Link.dae"), 1) << logger.getLines().joinIntoString ("\n");
     ASSERT_NE (first, nullptr);
     EXPECT_TRUE (first->getMeshes().empty());
     EXPECT_EQ (second, first);
+}
+
+TEST_F (Repository, imports_only_the_files_it_was_built_with)
+{
+    const auto shipped = [this] (const char* name)
+    {
+        juce::MemoryBlock bytes;
+        folder.getFile ("Models").getChildFile (name).loadFileAsData (bytes);
+        return std::string ((const char*) bytes.getData(), bytes.getSize());
+    };
+
+    auto flipped = shipped ("Q-Pin.dae");
+    flipped[flipped.size() / 2] ^= 0x20;
+
+    const struct
+    {
+        const char* name;
+        std::string content; // empty: the file is removed
+        const char* why;
+    } cases[] {
+        { "Q-Pin.dae", flipped, "another SHA-256 digest" },
+        { "Q-Pin.dae", shipped ("Q-Pin.dae") + " ", "bytes, not the" },
+        { "Q-Pin.dae", {}, "is missing" },
+        { "Q-Pin.dae", "<COLLADA/>", "bytes, not the" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string (c.name) + ": " + c.why);
+        TemporaryFolder copy;
+        ASSERT_TRUE (folder.getFile ("Models").copyDirectoryTo (copy.getFile ("Models")));
+
+        if (c.content.empty())
+            ASSERT_TRUE (copy.getFile ("Models").getChildFile (c.name).deleteFile());
+        else
+            copy.write (juce::String ("Models/") + c.name, c.content);
+
+        OpenGLTesting::CapturingLogger logger;
+        std::map<unsigned int, std::shared_ptr<OpenGL::Model>> models;
+
+        testing::internal::CaptureStdout();
+        {
+            OpenGL::ModelRepository repository (copy.getFile ("Models"));
+            onRenderThread ([&]
+                            {
+                                for (unsigned int type = 1; type <= 6; ++type)
+                                    models[type] = repository.getModel (type); });
+        }
+        const auto output = testing::internal::GetCapturedStdout();
+
+        EXPECT_THAT (output, testing::StartsWith ("ERROR::ASSIMP:: Q-Pin.dae"));
+        EXPECT_THAT (output, testing::HasSubstr (c.why));
+        EXPECT_EQ (std::count (output.begin(), output.end(), '\n'), 1) << output;
+        EXPECT_EQ (logger.countLinesContaining ("Q-Pin.dae"), 1) << logger.getLines().joinIntoString ("\n");
+        EXPECT_EQ (logger.countLinesContaining (c.why), 1) << logger.getLines().joinIntoString ("\n");
+
+        for (unsigned int type = 1; type <= 6; ++type)
+            EXPECT_EQ (models[type]->getMeshes().empty(), type == 4) << "type " << type;
+    }
+}
+
+TEST_F (Repository, decodes_only_the_texture_it_was_built_with)
+{
+    // A sound image, but not the one shipped: the module is drawn without it.
+    writePng (folder.getFile ("Models/grille.png"), 8, 8, juce::Colours::red);
+    OpenGLTesting::CapturingLogger logger;
+    std::shared_ptr<OpenGL::Model> module;
+
+    testing::internal::CaptureStdout();
+    {
+        OpenGL::ModelRepository repository (folder.getFile ("Models"));
+        onRenderThread ([&]
+                        { module = repository.getModel (1); });
+    }
+    const auto output = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ (output, "Texture failed to load at path: grille.png\n");
+    EXPECT_EQ (logger.countLinesContaining ("grille.png"), 1) << logger.getLines().joinIntoString ("\n");
+    ASSERT_FALSE (module->getMeshes().empty());
+    ASSERT_EQ (module->getImages().size(), 1u);
+    EXPECT_TRUE (module->getImages()[0].isEmpty());
 }
 
 TEST_F (Repository, knows_six_types_and_looks_beside_the_executable)

@@ -1,0 +1,133 @@
+#include "ModelManifest.h"
+
+#include <openssl/evp.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace OpenGL
+{
+namespace ModelManifest
+{
+namespace
+{
+/** The path relative to the folder, with '/' between its parts; empty when
+    it does not lie inside the folder.
+*/
+std::string relativeName (const std::string& folder, const std::string& path)
+{
+    std::error_code error;
+    const auto base = std::filesystem::weakly_canonical (folder, error);
+
+    if (error)
+        return {};
+
+    const auto file = std::filesystem::weakly_canonical (path, error);
+
+    if (error)
+        return {};
+
+    const auto relative = file.lexically_relative (base);
+
+    if (relative.empty() || relative.is_absolute() || *relative.begin() == "..")
+        return {};
+
+    return relative.generic_string();
+}
+} // namespace
+
+const Entry* find (const std::string& name) noexcept
+{
+    for (auto* entry = getEntries(); entry->name != nullptr; ++entry)
+        if (name == entry->name)
+            return entry;
+
+    return nullptr;
+}
+
+Digest sha256 (const void* data, size_t size) noexcept
+{
+    Digest digest {};
+    unsigned int length = 0;
+
+    if (EVP_Digest (data, size, digest.data(), &length, EVP_sha256(), nullptr) != 1 || length != digest.size())
+        digest.fill (0);
+
+    return digest;
+}
+
+std::string check (const Entry& entry, const std::string& bytes)
+{
+    if (bytes.size() != entry.size)
+        return std::string (entry.name) + " has " + std::to_string (bytes.size()) + " bytes, not the " + std::to_string (entry.size) + " it was built with";
+
+    if (sha256 (bytes.data(), bytes.size()) != entry.sha256)
+        return std::string (entry.name) + " has another SHA-256 digest than the one it was built with";
+
+    return {};
+}
+
+bool readChecked (const std::string& folder, const std::string& path, std::string& bytes, std::string& refusal)
+{
+    bytes.clear();
+    const auto name = relativeName (folder, path);
+    const auto fileName = std::filesystem::path (path).filename().string();
+
+    if (name.empty())
+    {
+        refusal = fileName + " lies outside the models folder";
+        return false;
+    }
+
+    const auto* entry = find (name);
+
+    if (entry == nullptr)
+    {
+        refusal = name + " is not one of the model files the application was built with";
+        return false;
+    }
+
+    std::error_code error;
+    const auto size = std::filesystem::file_size (path, error);
+
+    if (error)
+    {
+        refusal = name + " is missing";
+        return false;
+    }
+
+    // Known before anything is read: a file of another size is not ours.
+    if (size != entry->size)
+    {
+        refusal = name + " has " + std::to_string (size) + " bytes, not the " + std::to_string (entry->size) + " it was built with";
+        return false;
+    }
+
+    std::ifstream stream (path, std::ios::binary);
+
+    if (! stream)
+    {
+        refusal = name + " cannot be read";
+        return false;
+    }
+
+    bytes.resize ((size_t) entry->size + 1);
+    stream.read (bytes.data(), (std::streamsize) bytes.size());
+    bytes.resize ((size_t) stream.gcount());
+
+    // The bytes checked are the bytes imported, whatever happens to the file.
+    refusal = check (*entry, bytes);
+
+    if (! refusal.empty())
+    {
+        bytes.clear();
+        return false;
+    }
+
+    return true;
+}
+} // namespace ModelManifest
+} // namespace OpenGL
