@@ -1,5 +1,6 @@
 // The model test viewer in a window: the module on show, a screenshot of the
 // whole window, and a second file replacing the first.
+#include "HostileFixtures.h"
 #include "ModelTestSupport.h"
 
 #include <TestModelLoadingComponent.h>
@@ -170,5 +171,72 @@ TEST (ModelViewer, selecting_another_file_replaces_the_model)
                                            { return viewer.getModelView().getZoom() > zoom; },
                                            5000));
     EXPECT_NEAR (viewer.getModelView().getZoom(), zoom + 0.1f, 1.0e-5f);
+    viewer.shutdown();
+}
+
+TEST (ModelViewer, stays_alive_on_a_file_that_takes_its_importer_down_and_opens_the_next)
+{
+    TemporaryFolder folder;
+    const auto fixtures = HostileFixtures::all();
+    const auto aborting = std::find_if (fixtures.begin(), fixtures.end(), [] (const auto& f)
+                                        { return f.modelFile == "skew.dae"; });
+    const auto crashing = std::find_if (fixtures.begin(), fixtures.end(), [] (const auto& f)
+                                        { return f.modelFile == "offset.dae"; });
+    ASSERT_NE (aborting, fixtures.end());
+    ASSERT_NE (crashing, fixtures.end());
+
+    const auto models = folder.getFile ("models");
+    HostileFixtures::write (*aborting, models);
+    HostileFixtures::write (*crashing, models);
+    ASSERT_TRUE (modelsFolder().getChildFile ("Q-Pin.dae").copyFileTo (models.getChildFile ("Q-Pin.dae")));
+
+    OpenGLTesting::CapturingLogger logger;
+    CountingViewer viewer (models, models.getChildFile ("Q-Pin.dae"));
+    showViewer (viewer);
+
+    ASSERT_TRUE (OpenGLTesting::pumpUntil ([&]
+                                           { return viewer.getModelView().getNumberOfMeshes() == 2; },
+                                           20000));
+    ASSERT_TRUE (OpenGLTesting::pumpUntil ([&]
+                                           { return ! viewer.getDirectoryList().isStillLoading(); },
+                                           20000));
+    EXPECT_EQ (viewer.getMessageLabel().getText(), "");
+
+    const struct
+    {
+        const char* file;
+        const char* why;
+    } cases[] {
+        { "skew.dae", "the importer aborted" },
+        { "offset.dae", "the importer crashed" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file);
+        testing::internal::CaptureStdout();
+        viewer.getFileList().setSelectedFile (models.getChildFile (c.file));
+
+        const auto shown = OpenGLTesting::pumpUntil ([&]
+                                                     { return viewer.getModelView().getNumberOfMeshes() == 0 && viewer.getModelView().getMessage().contains (c.file); },
+                                                     30000);
+        const auto output = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE (shown);
+
+        const auto reason = viewer.getModelView().getMessage().fromFirstOccurrenceOf (juce::String (c.file) + ": ", false, false);
+        EXPECT_EQ (output, "ERROR::ASSIMP:: " + reason.toStdString() + "\n");
+        EXPECT_TRUE (viewer.getMessageLabel().getText().startsWith ("Not imported: " + juce::String (c.file) + ": " + c.why)) << viewer.getMessageLabel().getText();
+        EXPECT_TRUE (viewer.getMessageLabel().isShowing());
+        EXPECT_EQ (logger.countLinesContaining (c.file), 1) << logger.getLines().joinIntoString ("\n");
+        EXPECT_EQ (logger.countLinesContaining (reason), 1) << logger.getLines().joinIntoString ("\n");
+    }
+
+    // The viewer goes on: the next file opens and the message goes.
+    viewer.getFileList().setSelectedFile (models.getChildFile ("Q-Pin.dae"));
+    ASSERT_TRUE (OpenGLTesting::pumpUntil ([&]
+                                           { return viewer.getModelView().getNumberOfMeshes() == 2; },
+                                           20000));
+    EXPECT_EQ (viewer.getMessageLabel().getText(), "");
+    ASSERT_TRUE (waitForFrames (viewer, 2));
     viewer.shutdown();
 }
