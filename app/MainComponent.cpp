@@ -19,6 +19,9 @@ bool isUsableWindowDimension (int value) noexcept
 
 MainComponent::MainComponent()
     : PersistentObjectBase (1)
+    // Made before anything else, so that its thread parses the part models
+    // while the panel and the window are being built.
+    , modelRepository (std::make_shared<OpenGL::ModelRepository>())
 {
     std::shared_ptr<ILineArray> lineArray = std::make_shared<LineArray>();
     std::shared_ptr<ILineArrayController> controller = std::make_shared<LineArrayController> (lineArray);
@@ -26,7 +29,6 @@ MainComponent::MainComponent()
 
     riggingPanel = std::make_shared<RiggingCalcComponent> (std::move (controller));
 
-    modelRepository = std::make_shared<OpenGL::ModelRepository>();
     riggingPanel->setModelRepository (modelRepository);
 
     addChild (std::weak_ptr<IPersistent> (riggingPanel));
