@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <utility>
 
@@ -315,6 +316,11 @@ FileReader makePlainReader()
 
 Result importModel (const std::string& path, const FileReader& read)
 {
+    // assimp keeps state of its own between imports that two threads
+    // importing at once would share; imports take turns.
+    static std::mutex oneAtATime;
+    const std::lock_guard<std::mutex> turn (oneAtATime);
+
     Result result;
     Importer (read, result).load (path);
     return result;
