@@ -104,24 +104,26 @@ void TestModelLoadingOpenGLComponent::reattachContext (OpenGL::ModelData data)
     juce::OpenGLContext* hostContext = nullptr;
 
     {
+        // Without a context yet (or with the first one being made on the
+        // render thread right now), the data waits for its creation hook.
         const juce::ScopedLock sl (lock);
         hostContext = currentContext;
+
+        if (hostContext == nullptr)
+        {
+            importedData = std::move (data);
+            return;
+        }
     }
 
     // Detaching runs the closing hooks on the render thread and waits for
     // them, so the data below is never written while a frame reads it.
-    if (hostContext != nullptr)
-        hostContext->detach();
+    hostContext->detach();
 
     {
-        // Taken also when there is no context yet: the first context may be
-        // being created on the render thread right now.
         const juce::ScopedLock sl (lock);
         importedData = std::move (data);
     }
-
-    if (hostContext == nullptr)
-        return;
 
     for (auto* parent = getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
     {
