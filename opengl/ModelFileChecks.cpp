@@ -55,9 +55,12 @@ bool hasXmlExtension (const std::string& fileName)
 // element, so text counts as XML by what follows as well as by how it starts.
 bool containsXml (const std::string& text)
 {
+    // assimp itself looks for its formats' tags this far into a file, in any case.
     constexpr size_t searched = 4096;
-    const auto head = text.substr (0, searched);
-    return looksLikeXml (text) || head.find ("<?xml") != std::string::npos || head.find ("<COLLADA") != std::string::npos;
+    auto head = text.substr (0, searched);
+    std::transform (head.begin(), head.end(), head.begin(), [] (unsigned char c)
+                    { return (char) std::tolower (c); });
+    return looksLikeXml (text) || head.find ("<?xml") != std::string::npos || head.find ("<collada") != std::string::npos;
 }
 } // namespace
 

@@ -101,6 +101,7 @@ TEST (ModelFileChecks, refuses_deep_nesting_and_counts_beyond_the_file)
         // Whatever comes before the first element, a Collada file is XML.
         { "leading-x.dae", "x<?xml version=\"1.0\"?><COLLADA>" + nested (10000) + "</COLLADA>", true },
         { "leading-x.bin", "x<?xml version=\"1.0\"?><COLLADA>" + nested (10000) + "</COLLADA>", true },
+        { "leading-x-upper.bin", "xx <Collada>" + nested (10000) + "</Collada>", true },
         { "leading-x-counts.dae", "x<COLLADA><float_array count=\"100000\">1 2 3</float_array></COLLADA>", true },
         { "empty-init.dae", "<COLLADA><library_images><image id=\"i\"><init_from></init_from></image></library_images></COLLADA>", true },
         { "blank-init.dae", "<COLLADA><image id=\"i\"><init_from> \n </init_from></image></COLLADA>", true },
