@@ -202,13 +202,14 @@ TEST (ModelViewer, stays_alive_on_a_file_that_takes_its_importer_down_and_opens_
                                            20000));
     EXPECT_EQ (viewer.getMessageLabel().getText(), "");
 
+    // A sanitizer in the child turns its crash into an abort.
     const struct
     {
         const char* file;
-        const char* why;
+        juce::StringArray why;
     } cases[] {
-        { "skew.dae", "the importer aborted" },
-        { "offset.dae", "the importer crashed" },
+        { "skew.dae", { "the importer aborted" } },
+        { "offset.dae", { "the importer crashed", "the importer aborted" } },
     };
 
     for (const auto& c : cases)
@@ -225,10 +226,13 @@ TEST (ModelViewer, stays_alive_on_a_file_that_takes_its_importer_down_and_opens_
 
         const auto reason = viewer.getModelView().getMessage().fromFirstOccurrenceOf (juce::String (c.file) + ": ", false, false);
         EXPECT_EQ (output, "ERROR::ASSIMP:: " + reason.toStdString() + "\n");
-        EXPECT_TRUE (viewer.getMessageLabel().getText().startsWith ("Not imported: " + juce::String (c.file) + ": " + c.why)) << viewer.getMessageLabel().getText();
+        const auto label = viewer.getMessageLabel().getText();
+        EXPECT_TRUE (std::any_of (c.why.begin(), c.why.end(), [&] (const juce::String& why)
+                                  { return label.startsWith ("Not imported: " + juce::String (c.file) + ": " + why); }))
+            << label;
         EXPECT_TRUE (viewer.getMessageLabel().isShowing());
         EXPECT_EQ (logger.countLinesContaining (c.file), 1) << logger.getLines().joinIntoString ("\n");
-        EXPECT_EQ (logger.countLinesContaining (reason), 1) << logger.getLines().joinIntoString ("\n");
+        EXPECT_EQ (logger.countLinesContaining (juce::String (c.file) + ": " + reason), 1) << logger.getLines().joinIntoString ("\n");
     }
 
     // The viewer goes on: the next file opens and the message goes.
