@@ -2,6 +2,7 @@
 #include "ModelTestSupport.h"
 
 #include <IShader.h>
+#include <ModelImportProcess.h>
 
 #include <assimp/Exporter.hpp>
 #include <assimp/scene.h>
@@ -387,12 +388,13 @@ TEST_F (ModelLoading, hostile_model_files_are_refused_without_harm)
         SCOPED_TRACE (c.name);
         folder.write ("hostile.dae", c.content);
 
-        std::unique_ptr<OpenGL::Model> model;
-        const auto output = loadModelCapturingOutput (folder.getPath ("hostile.dae"), model);
-
-        ASSERT_NE (model, nullptr);
-        EXPECT_TRUE (model->getMeshes().empty());
-        EXPECT_EQ (countLinesStartingWith (output, "ERROR::ASSIMP:: "), 1) << output;
+        // Through the import helper, as any file of unknown origin goes: its
+        // checks refuse the file, or assimp does, in the child's own words.
+        const auto outcome = OpenGL::ModelImportProcess::run (folder.getPath ("hostile.dae"));
+        ASSERT_TRUE (outcome.completed) << outcome.failure;
+        EXPECT_TRUE (outcome.result.data.meshes.empty());
+        ASSERT_EQ (outcome.result.output.size(), 1u);
+        EXPECT_EQ (countLinesStartingWith (outcome.result.output[0], "ERROR::ASSIMP:: "), 1) << outcome.result.output[0];
     }
 }
 
