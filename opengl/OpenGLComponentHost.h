@@ -56,6 +56,15 @@ public:
     void renderOpenGL() override;
     void openGLContextClosing() override;
 
+    /** The host's checkpoints. At the start of a frame (and when the context
+        closes): what the framework left after the previous frame, in drawing
+        its image of the ordinary children over it. At the end of a frame:
+        what the OpenGL children's drawing left after their last checkpoints,
+        which the framework would otherwise clear unseen.
+    */
+    static constexpr const char* frameEntranceCheckpoint = "OpenGLComponentHost::renderOpenGL entrance (left by the framework after the previous frame)";
+    static constexpr const char* frameExitCheckpoint = "OpenGLComponentHost::renderOpenGL exit";
+
 private:
     juce::CriticalSection lock;
     juce::OpenGLContext context;
