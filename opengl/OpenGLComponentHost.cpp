@@ -44,12 +44,12 @@ juce::String describeContext()
 }
 } // namespace
 
-OpenGLComponentHost::OpenGLComponentHost()
+OpenGLComponentHost::OpenGLComponentHost (bool multisampleWindow)
     : openGLAvailable (OpenGL::isOpenGLAvailable())
 {
     context.setRenderer (this);
     context.setOpenGLVersionRequired (juce::OpenGLContext::openGL3_2);
-    context.setMultisamplingEnabled (true);
+    context.setMultisamplingEnabled (multisampleWindow);
 
     if (openGLAvailable)
         context.attachTo (*this);

@@ -21,7 +21,11 @@ class OpenGLComponentHost : public juce::Component
     , public juce::OpenGLRenderer
 {
 public:
-    OpenGLComponentHost();
+    /** A host whose children all keep their scenes (multisampled in frame
+        buffers of their own) needs no multisampled window: every frame then
+        costs a quarter of the samples to clear, draw over and resolve.
+    */
+    explicit OpenGLComponentHost (bool multisampleWindow = true);
     ~OpenGLComponentHost() override;
 
     /** Adds a child, already added as a visible child component, to the list
