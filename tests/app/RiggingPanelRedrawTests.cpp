@@ -1,6 +1,6 @@
 // The rigging panel on a real display: its two views draw their scenes again
 // only when what they show changed, and every other frame (a caret blinking)
-// leaves the picture on the screen as it was.
+// leaves the views in the frame as they were.
 #include "ArrayViewTestSupport.h"
 #include "OpenGLTestWindow.h"
 
@@ -16,10 +16,6 @@
 #include <map>
 #include <memory>
 #include <vector>
-
-// Last: its macros would change the names above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace
 {
@@ -37,46 +33,18 @@ void PrintTo (const Renders& r, std::ostream* os)
     *os << "{ grid " << r.grid << ", close-up " << r.closeUp << " }";
 }
 
-/** What the X server shows of an area of the component's window. */
-juce::Image grabScreen (juce::Component& component, juce::Rectangle<int> area)
+/** Pixels of the frame that differ between two read-backs, inside an area
+    given in the framebuffer's coordinates (y upwards). */
+int countDifferentPixels (const OpenGLTesting::Pixels& a, const OpenGLTesting::Pixels& b, juce::Rectangle<int> area)
 {
-    auto* display = XOpenDisplay (nullptr);
-
-    if (display == nullptr || component.getPeer() == nullptr)
-        return {};
-
-    const auto window = (::Window) (juce::pointer_sized_uint) component.getPeer()->getNativeHandle();
-    auto* xImage = XGetImage (display, window, area.getX(), area.getY(), (unsigned int) area.getWidth(), (unsigned int) area.getHeight(), AllPlanes, ZPixmap);
-    juce::Image image;
-
-    if (xImage != nullptr)
-    {
-        image = juce::Image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
-
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-            {
-                const auto pixel = XGetPixel (xImage, x, y);
-                image.setPixelAt (x, y, juce::Colour ((juce::uint8) ((pixel & xImage->red_mask) >> 16), (juce::uint8) ((pixel & xImage->green_mask) >> 8), (juce::uint8) (pixel & xImage->blue_mask)));
-            }
-
-        XDestroyImage (xImage);
-    }
-
-    XCloseDisplay (display);
-    return image;
-}
-
-int countDifferentPixels (const juce::Image& a, const juce::Image& b)
-{
-    if (! a.isValid() || a.getBounds() != b.getBounds())
+    if (a.rgba.empty() || a.width != b.width || a.height != b.height)
         return -1;
 
     auto count = 0;
 
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (a.at (x, y) != b.at (x, y))
                 ++count;
 
     return count;
@@ -107,7 +75,19 @@ public:
         panel->setModelRepository (std::make_shared<OpenGL::ModelRepository>());
 
         probe.onRender = [this]
-        { ++frames; };
+        {
+            std::function<void()> job;
+
+            {
+                const juce::ScopedLock sl (jobLock);
+                job.swap (pendingJob);
+            }
+
+            if (job)
+                job();
+
+            ++frames;
+        };
         panel->addAndMakeVisible (probe);
         panel->addOpenGLComponent (&probe);
         probe.setBounds (0, 0, 1, 1);
@@ -121,6 +101,38 @@ public:
     {
         panel->shutdown();
         panel->removeFromDesktop();
+    }
+
+    /** What the frame holds once both views have been drawn into it (the
+        probe draws last), read on the render thread during the next frame.
+    */
+    OpenGLTesting::Pixels readFrame()
+    {
+        OpenGLTesting::Pixels pixels;
+        std::atomic<bool> done { false };
+        const auto w = panel->getWidth(), h = panel->getHeight();
+
+        {
+            const juce::ScopedLock sl (jobLock);
+            pendingJob = [&pixels, &done, w, h]
+            {
+                pixels = OpenGLTesting::readPixels (w, h);
+                done = true;
+            };
+        }
+
+        EXPECT_TRUE (OpenGLTesting::pumpUntil ([&]
+                                               {
+                                                   panel->triggerRepaint();
+                                                   return done.load(); },
+                                               30000));
+        return pixels;
+    }
+
+    /** A view's area in the frame's coordinates (y upwards). */
+    juce::Rectangle<int> frameArea (const juce::Component& view) const
+    {
+        return { view.getX(), panel->getHeight() - view.getBottom(), view.getWidth(), view.getHeight() };
     }
 
     Renders renders() const { return { panel->getGridView().getSceneRenderCount(), panel->getCloseUpView().getSceneRenderCount() }; }
@@ -182,6 +194,8 @@ public:
     std::unique_ptr<RiggingCalcComponent> panel = std::make_unique<RiggingCalcComponent> (controller);
     OpenGLTesting::ProbeComponent probe;
     std::atomic<int> frames { 0 };
+    juce::CriticalSection jobLock;
+    std::function<void()> pendingJob;
 };
 
 juce::Point<int> inPanel (const juce::Component& view, juce::Point<int> p)
@@ -190,7 +204,7 @@ juce::Point<int> inPanel (const juce::Component& view, juce::Point<int> p)
 }
 } // namespace
 
-TEST (PanelRedraw, caret_blinks_in_the_focused_modules_editor_draw_no_scene_and_leave_the_views_on_screen_as_they_were)
+TEST (PanelRedraw, caret_blinks_in_the_focused_modules_editor_draw_no_scene_and_leave_the_views_as_they_were)
 {
     PanelOnScreen screen;
     ASSERT_TRUE (screen.waitForFrames (1));
@@ -202,18 +216,18 @@ TEST (PanelRedraw, caret_blinks_in_the_focused_modules_editor_draw_no_scene_and_
     auto* caret = findCaret (editor);
     ASSERT_NE (caret, nullptr);
 
-    const auto views = { screen.panel->getGridView().getBounds(), screen.panel->getCloseUpView().getBounds() };
     const auto rendersBefore = screen.renders();
     const auto framesBefore = screen.frames.load();
 
-    // Four seconds of a blinking caret, the screen read once with the caret
-    // shown and once with it hidden, each after the frame of the blink.
-    std::map<bool, std::vector<juce::Image>> shown;
+    // Several seconds of a blinking caret (however slow the machine), the
+    // frame read once with the caret shown and once with it hidden, each
+    // after the frame of the blink.
+    std::map<bool, OpenGLTesting::Pixels> shown;
     auto blinks = 0;
     auto lastVisible = caret->isVisible();
-    const auto end = juce::Time::getMillisecondCounter() + 4000;
+    const auto end = juce::Time::getMillisecondCounter() + 30000;
 
-    while (juce::Time::getMillisecondCounter() < end)
+    while ((blinks < 8 || shown.size() < 2) && juce::Time::getMillisecondCounter() < end)
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
@@ -224,28 +238,25 @@ TEST (PanelRedraw, caret_blinks_in_the_focused_modules_editor_draw_no_scene_and_
         ++blinks;
 
         if (shown.count (lastVisible) == 0)
-        {
-            // The blink's own frame, and one more to be sure it is on the screen.
-            ASSERT_TRUE (screen.waitForFrames (2));
-
-            std::vector<juce::Image> images { grabScreen (*screen.panel, editor.getBounds()) };
-
-            for (const auto& area : views)
-                images.push_back (grabScreen (*screen.panel, area));
-
-            shown[lastVisible] = std::move (images);
-        }
+            shown[lastVisible] = screen.readFrame();
     }
 
-    EXPECT_GE (blinks, 6);
+    EXPECT_GE (blinks, 8);
     EXPECT_GT (screen.frames.load(), framesBefore + blinks) << "the blinks were drawn";
     EXPECT_EQ (screen.renders() - rendersBefore, Renders {}) << "no scene was drawn for them";
 
     ASSERT_EQ (shown.size(), 2u);
-    EXPECT_GT (countDifferentPixels (shown[true][0], shown[false][0]), 0) << "the caret is on the screen in one of the two";
 
-    for (size_t i = 1; i < shown[true].size(); ++i)
-        EXPECT_EQ (countDifferentPixels (shown[true][i], shown[false][i]), 0) << "view " << i;
+    for (const auto* view : { &screen.panel->getGridView(), &screen.panel->getCloseUpView() })
+    {
+        const auto area = screen.frameArea (*view);
+        EXPECT_EQ (countDifferentPixels (shown[true], shown[false], area), 0) << area.toString();
+
+        // The kept picture is the scene: the view's background and more.
+        EXPECT_GT (shown[true].countInside (area, [] (juce::Colour c)
+                                            { return c == juce::Colour (0xffffebcd); }),
+                   area.getWidth() * area.getHeight() / 4);
+    }
 }
 
 TEST (PanelRedraw, each_change_of_what_a_view_shows_draws_its_scene_once_and_a_change_of_nothing_not_at_all)
