@@ -459,6 +459,9 @@ void OpenGLComponent::setContinuousRepainting (bool shouldRepaintContinuously)
 
     continuousRepaint = shouldRepaintContinuously;
 
+    // A kept picture is drawn again once the turning stops.
+    sceneChanged = true;
+
     if (context != nullptr)
         context->setContinuousRepainting (continuousRepaint);
 }
