@@ -231,6 +231,12 @@ TEST (PanelRedraw, caret_blinks_in_the_focused_modules_editor_draw_no_scene_and_
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
+        // Another test's window on the same display may take the keyboard
+        // focus, which stops the caret; taking it back is one more repaint
+        // that must draw no scene.
+        if (! editor.hasKeyboardFocus (true))
+            editor.grabKeyboardFocus();
+
         if (caret->isVisible() == lastVisible)
             continue;
 
