@@ -27,7 +27,9 @@ juce::Image loadRiggingPicture()
 } // namespace
 
 RiggingCalcComponent::RiggingCalcComponent (std::shared_ptr<ILineArrayController> controllerToUse)
-    : PersistentObjectBase (1)
+    // Both views keep their scenes, multisampled, in buffers of their own.
+    : OpenGL::OpenGLComponentHost (false)
+    , PersistentObjectBase (1)
     , numberOfModulesLabel (juce::String(), juce::String())
     , numberOfModulesEditor (juce::String(), 0)
     , splayAngleTable (controllerToUse)
@@ -232,6 +234,8 @@ void RiggingCalcComponent::showHoleInSinglePickPointItem()
 void RiggingCalcComponent::repaintLoadsAndViews()
 {
     inPositionTable.repaint();
-    gridView->repaint();
-    closeUpView->repaint();
+
+    // The views keep their scenes between frames; the array they show changed.
+    gridView->invalidateScene();
+    closeUpView->invalidateScene();
 }

@@ -10,6 +10,266 @@
 namespace OpenGL
 {
 
+/** The kept picture of a component's scene: drawn into a multisampled frame
+    buffer with as many samples as a multisampled window (so that edges come
+    out as smooth as when drawn straight into one), resolved into a texture, and
+    copied from there into the viewport, pixel for pixel and without
+    blending, so that the window receives exactly what drawing straight into
+    it would have left. Made, used and released on the render thread with
+    the context current.
+*/
+class OpenGLComponent::SceneBuffer
+{
+public:
+    static constexpr int minimumSamples = 4;
+
+    explicit SceneBuffer (juce::OpenGLContext& contextToUse)
+        : context (contextToUse)
+    {
+    }
+
+    ~SceneBuffer() { release(); }
+
+    bool hasPicture (int w, int h) const noexcept { return valid && w == width && h == height; }
+
+    /** Makes the frame buffer current, of the given size, cleared of nothing
+        yet; false when it cannot be made, and the frame's target stays
+        current.
+    */
+    bool begin (int w, int h)
+    {
+        using namespace juce::gl;
+
+        glGetIntegerv (GL_DRAW_FRAMEBUFFER_BINDING, &previousDrawBuffer);
+        glGetIntegerv (GL_READ_FRAMEBUFFER_BINDING, &previousReadBuffer);
+
+        if (! ensureSize (w, h))
+            return false;
+
+        glBindFramebuffer (GL_FRAMEBUFFER, samples > 0 ? multisampleBuffer : pictureBuffer);
+        glViewport (0, 0, w, h);
+        glScissor (0, 0, w, h);
+        valid = false;
+        return true;
+    }
+
+    /** Resolves what was drawn since begin into the picture and makes the
+        frame's target current again.
+    */
+    void end()
+    {
+        using namespace juce::gl;
+
+        if (samples > 0)
+        {
+            glBindFramebuffer (GL_READ_FRAMEBUFFER, multisampleBuffer);
+            glBindFramebuffer (GL_DRAW_FRAMEBUFFER, pictureBuffer);
+            glBlitFramebuffer (0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+
+        glBindFramebuffer (GL_READ_FRAMEBUFFER, (GLuint) previousReadBuffer);
+        glBindFramebuffer (GL_DRAW_FRAMEBUFFER, (GLuint) previousDrawBuffer);
+        valid = true;
+    }
+
+    /** Copies the picture into the viewport of the current target. */
+    void draw (juce::Rectangle<int> viewport)
+    {
+        using namespace juce::gl;
+
+        if (! valid || ! ensureProgram())
+            return;
+
+        const auto blendWasEnabled = glIsEnabled (GL_BLEND) != GL_FALSE;
+        const auto depthWasEnabled = glIsEnabled (GL_DEPTH_TEST) != GL_FALSE;
+        const auto cullingWasEnabled = glIsEnabled (GL_CULL_FACE) != GL_FALSE;
+        GLint previousArray = 0, previousTexture = 0, previousUnit = 0;
+        glGetIntegerv (GL_VERTEX_ARRAY_BINDING, &previousArray);
+        glGetIntegerv (GL_ACTIVE_TEXTURE, &previousUnit);
+        glActiveTexture (GL_TEXTURE0);
+        glGetIntegerv (GL_TEXTURE_BINDING_2D, &previousTexture);
+
+        glDisable (GL_BLEND);
+        glDisable (GL_DEPTH_TEST);
+        glDisable (GL_CULL_FACE);
+        glViewport (viewport.getX(), viewport.getY(), viewport.getWidth(), viewport.getHeight());
+
+        program->use();
+        program->setUniform ("picture", 0);
+        glUniform2i (program->getUniformIDFromName ("origin"), viewport.getX(), viewport.getY());
+        glBindTexture (GL_TEXTURE_2D, texture);
+        glBindVertexArray (vertexArray);
+        glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
+
+        glBindVertexArray ((GLuint) previousArray);
+        glBindTexture (GL_TEXTURE_2D, (GLuint) previousTexture);
+        glActiveTexture ((GLenum) previousUnit);
+        glUseProgram (0);
+
+        if (blendWasEnabled)
+            glEnable (GL_BLEND);
+
+        if (depthWasEnabled)
+            glEnable (GL_DEPTH_TEST);
+
+        if (cullingWasEnabled)
+            glEnable (GL_CULL_FACE);
+    }
+
+    void release()
+    {
+        using namespace juce::gl;
+
+        program.reset();
+
+        for (auto* buffer : { &multisampleBuffer, &pictureBuffer })
+            if (*buffer != 0)
+                glDeleteFramebuffers (1, buffer);
+
+        for (auto* renderbuffer : { &multisampleColour, &depth })
+            if (*renderbuffer != 0)
+                glDeleteRenderbuffers (1, renderbuffer);
+
+        if (texture != 0)
+            glDeleteTextures (1, &texture);
+
+        if (vertexArray != 0)
+            glDeleteVertexArrays (1, &vertexArray);
+
+        multisampleBuffer = pictureBuffer = multisampleColour = depth = texture = vertexArray = 0;
+        width = height = 0;
+        valid = false;
+    }
+
+private:
+    bool ensureSize (int w, int h)
+    {
+        using namespace juce::gl;
+
+        if (w == width && h == height && pictureBuffer != 0)
+            return true;
+
+        // The target of the frame is current: sample as it does, and at least
+        // as a multisampled window of the framework does, whether or not the
+        // window itself is.
+        GLint windowSamples = 0, maxSamples = 0;
+        glGetIntegerv (GL_SAMPLES, &windowSamples);
+        glGetIntegerv (GL_MAX_SAMPLES, &maxSamples);
+
+        release();
+
+        if (w <= 0 || h <= 0)
+            return false;
+
+        samples = juce::jlimit (0, juce::jmax (0, (int) maxSamples), juce::jmax ((int) windowSamples, minimumSamples));
+        const GLenum depthFormat = GL_DEPTH_COMPONENT24;
+
+        glGenTextures (1, &texture);
+        glBindTexture (GL_TEXTURE_2D, texture);
+        glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture (GL_TEXTURE_2D, 0);
+
+        glGenRenderbuffers (1, &depth);
+        glBindRenderbuffer (GL_RENDERBUFFER, depth);
+
+        if (samples > 0)
+            glRenderbufferStorageMultisample (GL_RENDERBUFFER, samples, depthFormat, w, h);
+        else
+            glRenderbufferStorage (GL_RENDERBUFFER, depthFormat, w, h);
+
+        glGenFramebuffers (1, &pictureBuffer);
+        glBindFramebuffer (GL_FRAMEBUFFER, pictureBuffer);
+        glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+
+        if (samples > 0)
+        {
+            glGenRenderbuffers (1, &multisampleColour);
+            glBindRenderbuffer (GL_RENDERBUFFER, multisampleColour);
+            glRenderbufferStorageMultisample (GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+
+            glGenFramebuffers (1, &multisampleBuffer);
+            glBindFramebuffer (GL_FRAMEBUFFER, multisampleBuffer);
+            glFramebufferRenderbuffer (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, multisampleColour);
+        }
+
+        glFramebufferRenderbuffer (GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        glBindRenderbuffer (GL_RENDERBUFFER, 0);
+
+        auto complete = glCheckFramebufferStatus (GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+
+        if (samples > 0)
+        {
+            glBindFramebuffer (GL_FRAMEBUFFER, pictureBuffer);
+            complete = complete && glCheckFramebufferStatus (GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        }
+
+        glBindFramebuffer (GL_READ_FRAMEBUFFER, (GLuint) previousReadBuffer);
+        glBindFramebuffer (GL_DRAW_FRAMEBUFFER, (GLuint) previousDrawBuffer);
+
+        if (! complete)
+        {
+            release();
+            return false;
+        }
+
+        width = w;
+        height = h;
+        return true;
+    }
+
+    bool ensureProgram()
+    {
+        using namespace juce::gl;
+
+        if (program != nullptr)
+            return true;
+
+        // Two triangles over the viewport; each fragment fetches its own
+        // texel, so the copy is exact whatever the filtering.
+        static constexpr const char* vertexShader = R"(#version 330 core
+void main()
+{
+    vec2 corner = vec2 (float (gl_VertexID & 1), float ((gl_VertexID >> 1) & 1));
+    gl_Position = vec4 (corner * 2.0 - 1.0, 0.0, 1.0);
+})";
+
+        static constexpr const char* fragmentShader = R"(#version 330 core
+uniform sampler2D picture;
+uniform ivec2 origin;
+out vec4 colour;
+void main()
+{
+    colour = texelFetch (picture, ivec2 (gl_FragCoord.xy) - origin, 0);
+})";
+
+        auto newProgram = std::make_unique<juce::OpenGLShaderProgram> (context);
+
+        if (! (newProgram->addVertexShader (vertexShader) && newProgram->addFragmentShader (fragmentShader) && newProgram->link()))
+        {
+            juce::Logger::writeToLog ("The copy of a kept scene could not be built: " + newProgram->getLastError());
+            return false;
+        }
+
+        program = std::move (newProgram);
+
+        if (vertexArray == 0)
+            glGenVertexArrays (1, &vertexArray);
+
+        return true;
+    }
+
+    juce::OpenGLContext& context;
+    std::unique_ptr<juce::OpenGLShaderProgram> program;
+    GLuint multisampleBuffer = 0, multisampleColour = 0, depth = 0, pictureBuffer = 0, texture = 0, vertexArray = 0;
+    GLint previousDrawBuffer = 0, previousReadBuffer = 0;
+    int width = 0, height = 0, samples = 0;
+    bool valid = false;
+};
+
 OpenGLComponent::OpenGLComponent()
 {
     setOpaque (true);
@@ -31,6 +291,8 @@ void OpenGLComponent::resized()
 
     if (height > 0)
         projection = glm::perspective (0.7853982f, (float) width / (float) height, 0.1f, 100.0f);
+
+    sceneChanged = true;
 }
 
 void OpenGLComponent::newOpenGLContextCreated()
@@ -39,6 +301,7 @@ void OpenGLComponent::newOpenGLContextCreated()
 
     elapsedMs = 0;
     lastMs = 0;
+    sceneChanged = true;
 
     logOpenGLErrors ("OpenGLComponent::newOpenGLContextCreated entrance");
 
@@ -82,6 +345,45 @@ void OpenGLComponent::renderOpenGL()
     glEnable (GL_SCISSOR_TEST);
     glScissor (viewport.getX(), viewport.getY(), viewport.getWidth(), viewport.getHeight());
 
+    if (! keepScene || continuousRepaint)
+    {
+        renderScene();
+    }
+    else
+    {
+        if (sceneBuffer == nullptr)
+            sceneBuffer = std::make_unique<SceneBuffer> (*context);
+
+        // Taken before drawing: a change reported while the scene is being
+        // drawn is drawn by the next frame.
+        const auto changed = sceneChanged.exchange (false);
+
+        if (changed || ! sceneBuffer->hasPicture (viewport.getWidth(), viewport.getHeight()))
+        {
+            if (sceneBuffer->begin (viewport.getWidth(), viewport.getHeight()))
+            {
+                renderScene();
+                sceneBuffer->end();
+                glScissor (viewport.getX(), viewport.getY(), viewport.getWidth(), viewport.getHeight());
+            }
+            else
+            {
+                // No frame buffer to keep it in: drawn straight, every frame.
+                sceneChanged = true;
+                glViewport (viewport.getX(), viewport.getY(), viewport.getWidth(), viewport.getHeight());
+                renderScene();
+            }
+        }
+
+        sceneBuffer->draw (viewport);
+    }
+
+    if (! scissorWasEnabled)
+        glDisable (GL_SCISSOR_TEST);
+}
+
+void OpenGLComponent::renderScene()
+{
     juce::OpenGLHelpers::clear (findColour (backgroundColourId, false));
 
     shader->use();
@@ -104,9 +406,7 @@ void OpenGLComponent::renderOpenGL()
     logOpenGLErrors ("OpenGLComponent::renderOpenGL pre performOpenGLRendering");
 
     performOpenGLRendering();
-
-    if (! scissorWasEnabled)
-        glDisable (GL_SCISSOR_TEST);
+    ++sceneRenders;
 }
 
 void OpenGLComponent::openGLContextClosing()
@@ -114,6 +414,7 @@ void OpenGLComponent::openGLContextClosing()
     const juce::ScopedLock sl (lock);
 
     performOpenGLShutdown();
+    sceneBuffer.reset();
     context = nullptr;
     setShader ({});
 }
@@ -125,6 +426,7 @@ void OpenGLComponent::zoomIn()
     if (zoom <= 9.9f)
     {
         zoom += 0.1f;
+        sceneChanged = true;
 
         if (context != nullptr)
             context->triggerRepaint();
@@ -138,6 +440,7 @@ void OpenGLComponent::zoomOut()
     if (zoom > 0.1f)
     {
         zoom -= 0.1f;
+        sceneChanged = true;
 
         if (context != nullptr)
             context->triggerRepaint();
@@ -156,8 +459,43 @@ void OpenGLComponent::setContinuousRepainting (bool shouldRepaintContinuously)
 
     continuousRepaint = shouldRepaintContinuously;
 
+    // A kept picture is drawn again once the turning stops.
+    sceneChanged = true;
+
     if (context != nullptr)
         context->setContinuousRepainting (continuousRepaint);
+}
+
+void OpenGLComponent::setSceneCaching (bool shouldKeepScene)
+{
+    const juce::ScopedLock sl (lock);
+    keepScene = shouldKeepScene;
+    sceneChanged = true;
+}
+
+bool OpenGLComponent::isSceneCaching() const
+{
+    const juce::ScopedLock sl (lock);
+    return keepScene;
+}
+
+void OpenGLComponent::invalidateScene()
+{
+    sceneChanged = true;
+
+    // On the message thread a repaint asks the host for a frame (and keeps
+    // whatever the framework paints over the component in step); elsewhere
+    // the context is asked directly.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        juce::Component::repaint();
+        return;
+    }
+
+    const juce::ScopedLock sl (lock);
+
+    if (context != nullptr)
+        context->triggerRepaint();
 }
 
 float OpenGLComponent::getZoom() const

@@ -8,6 +8,9 @@
 
 #include <glm/glm.hpp>
 
+#include <atomic>
+#include <memory>
+
 namespace OpenGL
 {
 
@@ -17,6 +20,13 @@ namespace OpenGL
     The host calls the three context hooks on the render thread; subclasses
     draw in the perform... hooks, which run with the component's lock held
     and the context current.
+
+    A component that keeps its scene draws it into a frame buffer of its own
+    (multisampled like the window, then resolved) and, on every frame, only
+    copies that picture into its viewport; it draws the scene again when
+    something it shows was reported changed with invalidateScene(), when its
+    size on the screen changed, and in a new context. Every other frame (a
+    caret blinking, a hovered button, a dialog over the window) costs a copy.
 */
 class OpenGLComponent : public juce::Component
     , public IRenderer<ILightingShader>
@@ -48,6 +58,24 @@ public:
 
     float getZoom() const;
 
+    /** Keeps the drawn scene between frames (see above); off by default, so
+        that the component draws on every frame. Set it before the host is
+        shown.
+    */
+    void setSceneCaching (bool shouldKeepScene);
+    bool isSceneCaching() const;
+
+    /** Reports that what the scene shows changed: the next frame draws it
+        again, and one is asked for. Call it after the change is complete (with
+        the component's lock held or released); safe on any thread.
+    */
+    void invalidateScene();
+
+    /** How many times the scene has been drawn since the component was made:
+        once per frame without caching, once per change with it.
+    */
+    int getSceneRenderCount() const noexcept { return sceneRenders.load(); }
+
     /** Bottom-left corner in the host's OpenGL window coordinates (y upwards);
         the host sets it when it lays out its children.
     */
@@ -77,12 +105,23 @@ protected:
     glm::mat4 projection { 1.0f };
 
 private:
+    class SceneBuffer;
+
+    void renderScene();
+
     juce::OpenGLContext* context = nullptr;
     float zoom = 2.0f;
     bool continuousRepaint = false;
     juce::uint32 elapsedMs = 0;
     juce::uint32 lastMs = 0;
     juce::Point<int> viewportOrigin;
+
+    // The kept scene: the buffer is the render thread's, under the lock; the
+    // flag is set by whoever changes the scene and taken by the next frame.
+    bool keepScene = false;
+    std::unique_ptr<SceneBuffer> sceneBuffer;
+    std::atomic<bool> sceneChanged { true };
+    std::atomic<int> sceneRenders { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OpenGLComponent)
 };

@@ -1,6 +1,7 @@
 #include "OpenGLComponentHost.h"
 
 #include "OpenGLAvailability.h"
+#include "OpenGLErrors.h"
 
 #include <optional>
 
@@ -43,12 +44,12 @@ juce::String describeContext()
 }
 } // namespace
 
-OpenGLComponentHost::OpenGLComponentHost()
+OpenGLComponentHost::OpenGLComponentHost (bool multisampleWindow)
     : openGLAvailable (OpenGL::isOpenGLAvailable())
 {
     context.setRenderer (this);
     context.setOpenGLVersionRequired (juce::OpenGLContext::openGL3_2);
-    context.setMultisamplingEnabled (true);
+    context.setMultisamplingEnabled (multisampleWindow);
 
     if (openGLAvailable)
         context.attachTo (*this);
@@ -106,13 +107,13 @@ void OpenGLComponentHost::newOpenGLContextCreated()
 
 void OpenGLComponentHost::renderOpenGL()
 {
-    // The framework clears its own errors after this hook returns, so what is
-    // pending now was left by its painting of the ordinary children since
-    // (JUCE 7.0.5 does that without a vertex array in a core profile). Those
-    // are not ours to report, and would otherwise be logged every frame.
-    while (juce::gl::glGetError() != juce::gl::GL_NO_ERROR)
-    {
-    }
+    // The framework clears the errors pending when this hook returns, paints
+    // the ordinary children into its own frame buffer, clears again and draws
+    // that buffer over the frame. So what is pending now was left by that
+    // last drawing and the swap, after the previous frame (or, on the first
+    // frame, by the making of the context); its painting of the children
+    // leaves nothing that could be seen here.
+    logOpenGLErrors (frameEntranceCheckpoint);
 
     // The frame lock comes first: a change of the model holds it while it
     // asks for the host's lock (through the layout it causes).
@@ -127,10 +128,16 @@ void OpenGLComponentHost::renderOpenGL()
 
     for (auto* child : components)
         child->renderOpenGL();
+
+    // The last chance: what the children's drawing left after their own last
+    // checkpoints would be cleared by the framework unseen.
+    logOpenGLErrors (frameExitCheckpoint);
 }
 
 void OpenGLComponentHost::openGLContextClosing()
 {
+    logOpenGLErrors (frameEntranceCheckpoint);
+
     for (auto* child : components)
         child->openGLContextClosing();
 }

@@ -21,7 +21,11 @@ class OpenGLComponentHost : public juce::Component
     , public juce::OpenGLRenderer
 {
 public:
-    OpenGLComponentHost();
+    /** A host whose children all keep their scenes (multisampled in frame
+        buffers of their own) needs no multisampled window: every frame then
+        costs a quarter of the samples to clear, draw over and resolve.
+    */
+    explicit OpenGLComponentHost (bool multisampleWindow = true);
     ~OpenGLComponentHost() override;
 
     /** Adds a child, already added as a visible child component, to the list
@@ -55,6 +59,15 @@ public:
     void newOpenGLContextCreated() override;
     void renderOpenGL() override;
     void openGLContextClosing() override;
+
+    /** The host's checkpoints. At the start of a frame (and when the context
+        closes): what the framework left after the previous frame, in drawing
+        its image of the ordinary children over it. At the end of a frame:
+        what the OpenGL children's drawing left after their last checkpoints,
+        which the framework would otherwise clear unseen.
+    */
+    static constexpr const char* frameEntranceCheckpoint = "OpenGLComponentHost::renderOpenGL entrance (left by the framework after the previous frame)";
+    static constexpr const char* frameExitCheckpoint = "OpenGLComponentHost::renderOpenGL exit";
 
 private:
     juce::CriticalSection lock;

@@ -112,6 +112,10 @@ LineArrayComponent::LineArrayComponent (std::shared_ptr<ILineArrayController> co
 {
     setColour (backgroundColourId, juce::Colours::blanchedalmond);
 
+    // The scene is drawn again only when what it shows changes; every other
+    // frame of the host (a caret, a hovered control) copies the kept picture.
+    setSceneCaching (true);
+
     if (showGrid)
     {
         majorGridPath = OpenGL::createPath();
@@ -159,6 +163,7 @@ void LineArrayComponent::setModelRepository (std::shared_ptr<OpenGL::ModelReposi
 {
     modelRepository = repository;
     lineArrayRenderer->setModelRepository (std::move (repository));
+    invalidateScene();
 }
 
 void LineArrayComponent::updateProjection (bool fitHeight)
@@ -313,6 +318,9 @@ void LineArrayComponent::refreshView (bool fitHeight, bool repaint)
     if (showGrid)
         updateGrid();
 
+    // Zoom, pan, size, rigging mode or a restore: the scene changed.
+    invalidateScene();
+
     if (repaint)
         juce::Component::repaint();
 }
@@ -404,6 +412,7 @@ void LineArrayComponent::showBubble (const juce::String& text, juce::Point<float
 
     bubble = newBubble;
     bubbleText = text;
+    invalidateScene();
 
     const auto corner = juce::Point<int> (truncateSaturated (position.x), truncateSaturated (position.y));
     newBubble->showAt (juce::Rectangle<int> (corner.x, corner.y, 1, 1), message, 0, true, true);
@@ -429,7 +438,7 @@ void LineArrayComponent::mouseDoubleClick (const juce::MouseEvent& e)
 
     developerMode = ! developerMode;
     lineArrayRenderer->setDebugMode (developerMode);
-    juce::Component::repaint();
+    invalidateScene();
 }
 
 void LineArrayComponent::performOpenGLInitialization()

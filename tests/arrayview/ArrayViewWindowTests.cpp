@@ -17,9 +17,19 @@ bool isBlack (juce::Colour c)
 {
     return isColour (c, 0xff000000, 40);
 }
+// A line that falls on the edge between two pixel rows (or columns) is shown,
+// once the window's samples are resolved, as two of half intensity.
+bool isMajorLine (juce::Colour c)
+{
+    return isBlack (c) || isColour (c, 0xff80766a, 12);
+}
 bool isLightBlue (juce::Colour c)
 {
     return isColour (c, 0xffadd8e6);
+}
+bool isMinorLine (juce::Colour c)
+{
+    return isLightBlue (c) || isColour (c, 0xffd6e2da, 8);
 }
 bool isBackground (juce::Colour c)
 {
@@ -59,8 +69,8 @@ TEST (ArrayViewWindow, grid_shows_black_and_light_blue_lines_and_labels_on_blanc
 
     // The major line at y = -100 is screen row 230, the minor vertical at
     // x = -190 screen column 20.
-    EXPECT_GT (pixels.countInside (framebufferArea ({ 10, 228, 140, 5 }), isBlack), 100);
-    EXPECT_GT (pixels.countInside (framebufferArea ({ 18, 240, 5, 80 }), isLightBlue), 60);
+    EXPECT_GT (pixels.countInside (framebufferArea ({ 10, 228, 140, 5 }), isMajorLine), 100);
+    EXPECT_GT (pixels.countInside (framebufferArea ({ 18, 240, 5, 80 }), isMinorLine), 60);
     EXPECT_GT (pixels.countInside (clear, isBackground), clear.getWidth() * clear.getHeight() / 2);
 
     // The label -170 stands below y = 0 around x = -170 (screen 50 to 70,
@@ -130,6 +140,6 @@ TEST (ArrayViewWindow, grid_is_drawn_again_in_a_new_context)
     ASSERT_TRUE (second.runAfterNextFrame ([&pixels]
                                            { pixels = readPixels (width, height); }));
 
-    EXPECT_GT (pixels.countInside (framebufferArea ({ 10, 228, 140, 5 }), isBlack), 100);
+    EXPECT_GT (pixels.countInside (framebufferArea ({ 10, 228, 140, 5 }), isMajorLine), 100);
     EXPECT_GT (pixels.countInside (framebufferArea ({ 50, 32, 21, 12 }), isDark), 15);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 
 using namespace OpenGLTesting;
@@ -47,17 +48,23 @@ TEST (ComponentHost, clears_white_and_each_child_viewport_in_its_own_colour)
     ASSERT_TRUE (showOnDesktop (host, hostWidth, hostHeight));
 
     Pixels pixels;
-    ASSERT_TRUE (host.runAfterNextFrame ([&pixels] { pixels = readPixels (hostWidth, hostHeight); }));
+    ASSERT_TRUE (host.runAfterNextFrame ([&pixels]
+                                         { pixels = readPixels (hostWidth, hostHeight); }));
     closeWindow (host);
 
     EXPECT_EQ (left.getViewportOrigin(), expectedViewport (leftBounds).getPosition());
     EXPECT_EQ (right.getViewportOrigin(), expectedViewport (rightBounds).getPosition());
 
-    const auto isWhite = [] (juce::Colour c) { return c == juce::Colour (0xffffffff); };
+    const auto isWhite = [] (juce::Colour c)
+    { return c == juce::Colour (0xffffffff); };
     const auto leftArea = expectedViewport (leftBounds), rightArea = expectedViewport (rightBounds);
 
-    EXPECT_EQ (pixels.countInside (leftArea, [] (juce::Colour c) { return c == juce::Colour (0xffff0000); }), leftArea.getWidth() * leftArea.getHeight());
-    EXPECT_EQ (pixels.countInside (rightArea, [] (juce::Colour c) { return c == juce::Colour (0xff0000ff); }), rightArea.getWidth() * rightArea.getHeight());
+    EXPECT_EQ (pixels.countInside (leftArea, [] (juce::Colour c)
+                                   { return c == juce::Colour (0xffff0000); }),
+               leftArea.getWidth() * leftArea.getHeight());
+    EXPECT_EQ (pixels.countInside (rightArea, [] (juce::Colour c)
+                                   { return c == juce::Colour (0xff0000ff); }),
+               rightArea.getWidth() * rightArea.getHeight());
 
     const auto whitePixels = pixels.countInside ({ 0, 0, hostWidth, hostHeight }, isWhite);
     EXPECT_EQ (whitePixels, hostWidth * hostHeight - leftArea.getWidth() * leftArea.getHeight() - rightArea.getWidth() * rightArea.getHeight());
@@ -69,14 +76,15 @@ TEST (ComponentHost, leaves_the_scissor_test_as_it_found_it)
     ProbeComponent child;
     host.addAndMakeVisible (child);
     host.addOpenGLComponent (&child);
-    host.onLayout = [&] { child.setBounds (20, 20, 50, 50); };
+    host.onLayout = [&]
+    { child.setBounds (20, 20, 50, 50); };
     const WindowCloser closer { host };
     ASSERT_TRUE (showOnDesktop (host, 100, 100));
 
     std::vector<std::pair<bool, bool>> beforeAndAfter;
 
     ASSERT_TRUE (host.runAfterNextFrame ([&]
-    {
+                                         {
         for (const auto enabled : { true, false })
         {
             if (enabled)
@@ -86,8 +94,7 @@ TEST (ComponentHost, leaves_the_scissor_test_as_it_found_it)
 
             child.renderOpenGL();
             beforeAndAfter.emplace_back (enabled, juce::gl::glIsEnabled (juce::gl::GL_SCISSOR_TEST) == juce::gl::GL_TRUE);
-        }
-    }));
+        } }));
 
     closeWindow (host);
 
@@ -101,14 +108,15 @@ TEST (ComponentHost, logs_one_line_per_pending_error_with_the_checkpoint_name)
     ProbeComponent child;
     host.addAndMakeVisible (child);
     host.addOpenGLComponent (&child);
-    host.onLayout = [&] { child.setBounds (0, 0, 50, 50); };
+    host.onLayout = [&]
+    { child.setBounds (0, 0, 50, 50); };
     const WindowCloser closer { host };
     ASSERT_TRUE (showOnDesktop (host, 50, 50));
 
     juce::StringArray direct, throughComponent;
 
     ASSERT_TRUE (host.runAfterNextFrame ([&]
-    {
+                                         {
         const auto before = logger.getLines().size();
         OpenGL::logOpenGLErrors ("nothing pending");
 
@@ -122,8 +130,7 @@ TEST (ComponentHost, logs_one_line_per_pending_error_with_the_checkpoint_name)
         juce::OpenGLContext::getCurrentContext()->extensions.glBindVertexArray (0x7fffffff);
         child.renderOpenGL();
         throughComponent = logger.getLines();
-        throughComponent.removeRange (0, before + direct.size());
-    }));
+        throughComponent.removeRange (0, before + direct.size()); }));
 
     closeWindow (host);
 
@@ -131,40 +138,198 @@ TEST (ComponentHost, logs_one_line_per_pending_error_with_the_checkpoint_name)
     EXPECT_EQ (throughComponent, juce::StringArray ("***** openGL error 1282 OpenGLComponent::renderOpenGL entrance"));
 }
 
+namespace
+{
+// Binding a vertex array name that was never generated is an invalid
+// operation (1282).
+void leaveOpenGLError()
+{
+    juce::OpenGLContext::getCurrentContext()->extensions.glBindVertexArray (0x7fffffff);
+}
+
+/** An ordinary child whose painting, which the framework does through
+    OpenGL on the render thread, leaves an error when asked to. */
+class ErrorLeavingChild final : public juce::Component
+{
+public:
+    std::atomic<bool> leaveError { false };
+
+    void paint (juce::Graphics& g) override
+    {
+        g.fillAll (juce::Colours::green);
+
+        if (leaveError.exchange (false) && juce::OpenGLContext::getCurrentContext() != nullptr)
+            leaveOpenGLError();
+    }
+};
+
+/** Every error the context raises, as the driver reports it the moment it
+    happens, whether or not anyone asks for it later (the framework clears
+    what its own painting of the ordinary children leaves, before any
+    checkpoint could see it). Start it on the render thread; it must outlive
+    the context.
+*/
+class ErrorWatch
+{
+public:
+    /** False when the context cannot report its errors this way. */
+    bool start()
+    {
+        using namespace juce::gl;
+
+        if (glDebugMessageCallback == nullptr || glDebugMessageControl == nullptr)
+            return false;
+
+        glEnable (GL_DEBUG_OUTPUT);
+        glEnable (GL_DEBUG_OUTPUT_SYNCHRONOUS);
+        glDebugMessageControl (GL_DONT_CARE, GL_DONT_CARE, GL_DONT_CARE, 0, nullptr, GL_FALSE);
+        glDebugMessageControl (GL_DONT_CARE, GL_DEBUG_TYPE_ERROR, GL_DONT_CARE, 0, nullptr, GL_TRUE);
+        glDebugMessageCallback (&ErrorWatch::report, this);
+        return true;
+    }
+
+    juce::StringArray getErrors() const
+    {
+        const juce::ScopedLock sl (lock);
+        return errors;
+    }
+
+private:
+    static void report (GLenum, GLenum type, GLuint, GLenum, GLsizei, const GLchar* message, const void* watch)
+    {
+        if (type != juce::gl::GL_DEBUG_TYPE_ERROR)
+            return;
+
+        auto& self = *static_cast<ErrorWatch*> (const_cast<void*> (watch));
+        const juce::ScopedLock sl (self.lock);
+        self.errors.add (message);
+    }
+
+    juce::CriticalSection lock;
+    juce::StringArray errors;
+};
+
+juce::StringArray errorLines (const CapturingLogger& logger)
+{
+    juce::StringArray found;
+
+    for (const auto& line : logger.getLines())
+        if (line.contains ("openGL error"))
+            found.add (line);
+
+    return found;
+}
+} // namespace
+
+// The framework clears every pending error right after the host's frame,
+// before it paints the ordinary children: an error left after the OpenGL
+// children's last checkpoints must still reach the log. One left by that
+// painting is cleared by the framework too, so only the driver's own
+// report, which the test below watches, can show it.
+TEST (ComponentHost, logs_errors_left_after_the_last_checkpoint_and_watches_the_painting_after_the_frame)
+{
+    CapturingLogger logger;
+    ErrorWatch watch;
+    TestHost host;
+    ProbeComponent child;
+    ErrorLeavingChild ordinary;
+    std::atomic<bool> leaveErrorInChild { false };
+
+    child.onRender = [&]
+    {
+        if (leaveErrorInChild.exchange (false))
+            leaveOpenGLError();
+    };
+
+    host.addAndMakeVisible (child);
+    host.addOpenGLComponent (&child);
+    host.addAndMakeVisible (ordinary);
+    host.onLayout = [&]
+    {
+        child.setBounds (0, 0, 50, 50);
+        ordinary.setBounds (50, 0, 50, 50);
+    };
+    const WindowCloser closer { host };
+    ASSERT_TRUE (showOnDesktop (host, 100, 50));
+
+    auto watching = false;
+    ASSERT_TRUE (host.runAfterNextFrame ([&]
+                                         { watching = watch.start(); }));
+
+    leaveErrorInChild = true;
+    ASSERT_TRUE (host.runAfterNextFrame ([] {}));
+    const auto afterChild = errorLines (logger);
+
+    ordinary.leaveError = true;
+    ordinary.repaint();
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ! ordinary.leaveError.load(); }));
+    ASSERT_TRUE (host.runAfterNextFrame ([] {}));
+    closeWindow (host);
+
+    EXPECT_EQ (afterChild, juce::StringArray ("***** openGL error 1282 " + juce::String (OpenGL::OpenGLComponentHost::frameExitCheckpoint)));
+    EXPECT_EQ (errorLines (logger), afterChild);
+
+    if (watching)
+    {
+        // Both were raised; the framework cleared the second before anyone asked.
+        EXPECT_EQ (watch.getErrors().size(), 2) << watch.getErrors().joinIntoString ("\n");
+    }
+}
+
 TEST (ComponentHost, logs_the_context_it_got_and_no_errors_over_hundreds_of_frames_with_ordinary_children)
 {
     CapturingLogger logger;
+    ErrorWatch watch;
     TestHost host;
     ProbeComponent child;
     juce::TextButton button ("An ordinary child");
     juce::Label label ({}, "painted by the framework");
+    juce::TextEditor editor;
+    juce::ImageComponent picture;
+    juce::Image image (juce::Image::ARGB, 40, 30, true);
+    juce::Graphics (image).fillCheckerBoard (image.getBounds().toFloat(), 5.0f, 5.0f, juce::Colours::red, juce::Colours::transparentBlack);
+    picture.setImage (image);
+    editor.setText ("12");
 
     host.addAndMakeVisible (child);
     host.addOpenGLComponent (&child);
     host.addAndMakeVisible (button);
     host.addAndMakeVisible (label);
+    host.addAndMakeVisible (editor);
+    host.addAndMakeVisible (picture);
     host.onLayout = [&]
     {
         child.setBounds (0, 0, 200, 120);
         button.setBounds (10, 10, 120, 30);
         label.setBounds (10, 60, 150, 30);
+        editor.setBounds (140, 10, 50, 25);
+        picture.setBounds (140, 60, 50, 50);
     };
 
     const WindowCloser closer { host };
     ASSERT_TRUE (showOnDesktop (host, 200, 120));
+
+    auto watching = false;
+    ASSERT_TRUE (host.runAfterNextFrame ([&]
+                                         { watching = watch.start(); }));
     child.setContinuousRepainting (true);
 
     // Repainting the ordinary children makes the framework paint them through
     // OpenGL on the next frame, not just show what it painted before.
     EXPECT_TRUE (pumpUntil ([&]
-    {
+                            {
         button.repaint();
         label.repaint();
-        return host.getFrameCount() >= 300;
-    }, 15000));
+        editor.repaint();
+        picture.repaint();
+        return host.getFrameCount() >= 300; },
+                            15000));
     closeWindow (host);
 
     EXPECT_EQ (logger.countLinesContaining ("openGL error"), 0) << logger.getLines().joinIntoString ("\n");
+    EXPECT_TRUE (watching) << "the driver reports no errors as they happen";
+    EXPECT_EQ (watch.getErrors(), juce::StringArray()) << watch.getErrors().joinIntoString ("\n");
     EXPECT_EQ (logger.countLinesContaining ("OpenGL context created: "), 1) << logger.getLines().joinIntoString ("\n");
     EXPECT_EQ (logger.countLinesContaining (" core profile"), 1) << logger.getLines().joinIntoString ("\n");
 }
@@ -175,19 +340,18 @@ TEST (ComponentCamera, gives_the_lighting_shader_its_camera_light_and_a_still_mo
     ProbeComponent child;
     host.addAndMakeVisible (child);
     host.addOpenGLComponent (&child);
-    host.onLayout = [&] { child.setBounds (0, 0, 200, 100); };
+    host.onLayout = [&]
+    { child.setBounds (0, 0, 200, 100); };
     const WindowCloser closer { host };
     ASSERT_TRUE (showOnDesktop (host, 200, 100));
 
     child.zoomIn();
 
     std::map<std::string, std::vector<float>> uniforms;
-    const std::pair<const char*, size_t> names[] = { { "view", 16 }, { "viewPos", 3 }, { "projection", 16 }, { "model", 16 },
-                                                     { "light.position", 3 }, { "light.ambient", 3 },
-                                                     { "light.diffuse", 3 }, { "light.specular", 3 } };
+    const std::pair<const char*, size_t> names[] = { { "view", 16 }, { "viewPos", 3 }, { "projection", 16 }, { "model", 16 }, { "light.position", 3 }, { "light.ambient", 3 }, { "light.diffuse", 3 }, { "light.specular", 3 } };
 
     ASSERT_TRUE (host.runAfterNextFrame ([&]
-    {
+                                         {
         const auto program = child.getLightingShader()->getProgramID();
 
         for (const auto& [name, count] : names)
@@ -195,12 +359,12 @@ TEST (ComponentCamera, gives_the_lighting_shader_its_camera_light_and_a_still_mo
             std::vector<float> values (count);
             juce::gl::glGetUniformfv (program, juce::gl::glGetUniformLocation (program, name), values.data());
             uniforms[name] = values;
-        }
-    }));
+        } }));
 
     closeWindow (host);
 
-    const auto flat = [] (const glm::mat4& m) { return std::vector<float> (&m[0][0], &m[0][0] + 16); };
+    const auto flat = [] (const glm::mat4& m)
+    { return std::vector<float> (&m[0][0], &m[0][0] + 16); };
     const glm::vec3 eye { 0.0f, 0.0f, 3.5f / 2.1f };
 
     const std::map<std::string, std::vector<float>> expected {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 
 // Mesa's software renderer is not built for ThreadSanitizer; its own
 // threads synchronise in ways the sanitizer cannot see.
@@ -64,6 +65,21 @@ TEST (RiggingPanelThreads, frames_run_while_the_controls_change_the_array)
                                            { return frames.load() > 0; },
                                            60000));
 
+    // The views keep their scenes: the changes below mark them changed on the
+    // message thread while frames take the marks on the render thread, and a
+    // third thread asks for them to be drawn again as a benchmark would.
+    auto& grid = panel->getGridView();
+    auto& closeUp = panel->getCloseUpView();
+    const auto rendersBefore = grid.getSceneRenderCount() + closeUp.getSceneRenderCount();
+    std::atomic<bool> stop { false };
+    std::thread invalidator ([&]
+                             {
+                                 while (! stop.load())
+                                 {
+                                     closeUp.invalidateScene();
+                                     std::this_thread::sleep_for (std::chrono::milliseconds (3));
+                                 } });
+
     auto& modules = panel->getNumberOfModulesEditor();
     auto& mode = panel->getRiggingModeComboBox();
     auto& splays = panel->getSplayAngleTable();
@@ -94,5 +110,9 @@ TEST (RiggingPanelThreads, frames_run_while_the_controls_change_the_array)
 
     EXPECT_TRUE (OpenGLTesting::pumpUntil ([&]
                                            { return frames.load() > framesBefore + 5; }));
+
+    stop = true;
+    invalidator.join();
+    EXPECT_GT (grid.getSceneRenderCount() + closeUp.getSceneRenderCount(), rendersBefore + 5);
 }
 } // namespace
