@@ -624,7 +624,7 @@ void LineArray::restoreFromXml (const juce::XmlElement* element)
 //==============================================================================
 float LineArray::getAngleOffset() const
 {
-    const auto moduleOffset = speakers.isEmpty() ? 0.0f : speakers.getFirst()->getAngleOffset();
+    const auto moduleOffset = speakers.isEmpty() ? 0.0f : getSpeaker (1)->getAngleOffset();
     return frame->getAngleOffset() + moduleOffset;
 }
 
@@ -649,7 +649,8 @@ void LineArray::calculateCentreOfGravity()
         Geometry::Vector centre;
         speaker->getCentreOfGravity (centre);
 
-        const auto moduleCentre = origin + Geometry::rotate (theta, centre);
+        const auto turn = Geometry::Rotation::ofDegrees (theta);
+        const auto moduleCentre = origin + turn (centre);
         sum = sum + speaker->getWeight() * moduleCentre;
         mass = mass + speaker->getWeight();
 
@@ -672,7 +673,7 @@ void LineArray::calculateCentreOfGravity()
                 // Each module hangs from the lower joint of the one above it,
                 // turned back by its own splay angle.
                 speaker->getNextModuleOffset (offset);
-                origin = origin + Geometry::rotate (theta, offset);
+                origin = origin + turn (offset);
                 theta = theta - splay;
             }
         }
@@ -756,12 +757,13 @@ void LineArray::calculateSubArrayCentreOfGravity (int d)
             phi = phi - getModuleAngleOffset (item);
         }
 
-        const auto own = Geometry::rotate (phi, c);
+        const auto turn = Geometry::Rotation::ofDegrees (phi);
+        const auto own = turn (c);
         Geometry::Vector result = own;
 
         if (item < numberOfModules)
         {
-            const auto t = subArrayCentresOfGravity[item + 1] + Geometry::rotate (phi, q);
+            const auto t = subArrayCentresOfGravity[item + 1] + turn (q);
             const auto f = cumulativeWeights[item + 1] / cumulativeWeights[item];
             result = (t - own) * f + own;
         }
@@ -791,7 +793,8 @@ void LineArray::calculateLinkForces()
         // angles to the line from the joint to the rear pin balances the
         // moment of the weight about the joint.
         const auto moment = (rearPin.x * 0.5f - centre.x) * weight / length (pin);
-        const auto perpendicular = Geometry::rotateRadians (quarterTurn, -rearPin);
+        static const Geometry::Rotation quarterTurnRotation (quarterTurn);
+        const auto perpendicular = quarterTurnRotation (-rearPin);
         const auto u = perpendicular * (1.0f / length (perpendicular));
 
         const Geometry::Vector front (u.x * moment, weight * 0.5f + u.y * moment, u.z * moment);
@@ -800,11 +803,14 @@ void LineArray::calculateLinkForces()
         frontLinkForces.set (n, front);
         rearLinkForces.set (n, rear);
 
-        if (length (front) > maxFrontLinkForce)
-            maxFrontLinkForce = length (front);
+        const auto frontForce = length (front);
+        const auto rearForce = length (rear);
 
-        if (length (rear) > maxRearLinkForce)
-            maxRearLinkForce = length (rear);
+        if (frontForce > maxFrontLinkForce)
+            maxFrontLinkForce = frontForce;
+
+        if (rearForce > maxRearLinkForce)
+            maxRearLinkForce = rearForce;
     }
 }
 
@@ -882,7 +888,10 @@ bool LineArray::speakerExists (int module) const noexcept
 
 ISpeaker* LineArray::getSpeaker (int module) const noexcept
 {
-    return speakerExists (module) ? speakers.getUnchecked (module - 1).get() : nullptr;
+    // By reference: the array keeps ownership, and a copy of the shared
+    // pointer would be an atomic count change per call in a process with more
+    // than one thread, a large part of every recalculation.
+    return speakerExists (module) ? speakers.getReference (module - 1).get() : nullptr;
 }
 
 float LineArray::readAimingAngle() const noexcept

@@ -10,6 +10,8 @@ Speaker::Speaker()
     // 18 is not among them: the rigging has no hole for it.
     for (auto angle : { 0, 2, 4, 6, 8, 10, 12, 14, 16, 20 })
         allowedSplayAngles.add (angle);
+
+    rotatedRearLinkPin = turnRearLinkPin (splayAngle);
 }
 
 int Speaker::getSplayAngle() const
@@ -23,6 +25,7 @@ bool Speaker::setSplayAngle (int degrees)
         return false;
 
     splayAngle = degrees;
+    rotatedRearLinkPin = turnRearLinkPin (degrees);
     return true;
 }
 
@@ -43,8 +46,11 @@ float Speaker::getWeight() const
 
 void Speaker::getCentreOfGravity (Geometry::Vector& out) const
 {
-    static const Geometry::Vector centre (-6.6396f, -6.608f, 0.0f);
-    out = Geometry::rotate (getAngleOffset(), centre);
+    // The angle offset is a constant of the module: turned once, not on
+    // every recalculation.
+    static const Geometry::Vector centre = Geometry::rotate (-10.0f, { -6.6396f, -6.608f, 0.0f });
+    jassert (getAngleOffset() == -10.0f);
+    out = centre;
 }
 
 void Speaker::getNextModuleOffset (Geometry::Vector& out) const
@@ -56,15 +62,15 @@ void Speaker::getRearLinkPin (Geometry::Vector& out, bool unrotated) const
 {
     static const Geometry::Vector pin (-9.055118f, 0.0f, 0.0f);
 
-    if (unrotated)
-    {
-        out = pin;
-        return;
-    }
+    out = unrotated ? pin : rotatedRearLinkPin;
+}
 
+Geometry::Vector Speaker::turnRearLinkPin (int degrees) const
+{
     // The pin sits on an arc: at the largest splay angle it is where the
     // unrotated point says, smaller angles turn it clockwise.
-    out = Geometry::rotate (static_cast<float> (splayAngle - allowedSplayAngles.getLast()), pin);
+    static const Geometry::Vector pin (-9.055118f, 0.0f, 0.0f);
+    return Geometry::rotate (static_cast<float> (degrees - allowedSplayAngles.getLast()), pin);
 }
 
 void Speaker::getRearLinkLowerPin (Geometry::Vector& out) const

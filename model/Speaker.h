@@ -35,8 +35,13 @@ public:
     static constexpr const char* typeName = "Speaker";
 
 private:
+    Geometry::Vector turnRearLinkPin (int degrees) const;
+
     juce::Array<int> allowedSplayAngles;
     int splayAngle = 20;
+
+    // Turned when the splay angle is set: every recalculation asks for it.
+    Geometry::Vector rotatedRearLinkPin;
 };
 
 /** A new module with the allowed angles and splay angle 20. */
