@@ -278,6 +278,8 @@ TEST (LineArrayDocument, values_no_panel_could_set_keep_the_current_state)
         "<LineArray version=\"3\" aimingAngleHanging=\"-inf\"/>",
         "<LineArray version=\"3\" aimingAngleHanging=\"1e999\"/>",
         "<LineArray version=\"3\" aimingAngleHanging=\"1e300\"/>",
+        "<LineArray version=\"3\" aimingAngleHanging=\"1e4294967297\"/>",
+        "<LineArray version=\"3\" aimingAngleHanging=\"-1e4294967297\"/>",
         "<LineArray version=\"2\" aimingAngle=\"NaN\"/>",
         "<LineArray version=\"3\" hangingModules=\"2147483647\"/>",
         "<LineArray version=\"3\" hangingModules=\"-7\"/>",
