@@ -19,6 +19,13 @@ namespace
 constexpr float linkLimit = 18000.0f;
 constexpr float quarterTurn = -1.5707964f;
 constexpr int groundStackMode = 4;
+
+/** The modes the panel offers; the array is never in any other, so that it
+    always shows and saves one the user can choose. */
+bool isRiggingMode (int mode) noexcept
+{
+    return mode == 1 || mode == 2 || mode == groundStackMode;
+}
 constexpr int maxGroundStackModules = 8;
 
 float length (const Geometry::Vector& v)
@@ -261,6 +268,9 @@ int LineArray::getRiggingMode() const
 bool LineArray::setRiggingMode (int mode)
 {
     const juce::ScopedLock sl (lock);
+
+    if (! isRiggingMode (mode))
+        return false;
 
     if (mode == riggingMode)
         return true;
@@ -556,7 +566,11 @@ void LineArray::restoreFromXml (const juce::XmlElement* element)
     restoreChildren (*element);
 
     const int previousMode = riggingMode;
-    riggingMode = AttributeValues::getInt (*element, typeId, riggingMode);
+    const int storedMode = AttributeValues::getInt (*element, typeId, riggingMode);
+
+    if (isRiggingMode (storedMode))
+        riggingMode = storedMode;
+
     setFrameType (riggingMode == groundStackMode ? 2 : 1);
 
     const auto previousAimingAngle = readAimingAngle();

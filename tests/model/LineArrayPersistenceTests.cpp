@@ -314,12 +314,32 @@ TEST (LineArrayDocument, text_without_a_number_reads_as_zero)
     EXPECT_EQ (ground.getModuleAngle (1), 0.0f);
 }
 
-TEST (LineArrayDocument, an_unknown_rigging_mode_hangs_the_array_like_front_back)
+TEST (LineArrayDocument, a_rigging_mode_the_panel_cannot_choose_keeps_the_current_one)
 {
-    LineArray array;
-    array.restoreFromXml (parse ("<LineArray version=\"3\" type=\"3\" aimingAngleHanging=\"-2\"/>").get());
-    EXPECT_EQ (array.getRiggingMode(), 3);
-    EXPECT_EQ (currentHole (array), 1);
-    EXPECT_EQ (array.getModuleAngle (1), -2.0f);
-    EXPECT_NEAR (array.getFlybarMotorLoad(), 545.568f, 0.001f);
+    // The rest of the element is still taken: only the mode is kept.
+    for (const char* type : { "3", "0", "-1", "5", "2147483647", "many", "" })
+    {
+        for (int currentMode : { 1, 2, 4 })
+        {
+            SCOPED_TRACE (std::string ("type \"") + type + "\" in mode " + std::to_string (currentMode));
+            LineArray array;
+            ASSERT_TRUE (array.setRiggingMode (currentMode));
+            RecordingListener listener;
+            array.getListeners().add (&listener);
+
+            array.restoreFromXml (parse (juce::String ("<LineArray version=\"3\" modules=\"6\" type=\"") + type + "\" aimingAngleHanging=\"-2\" aimingAngleGround=\"1.5\"/>")
+                                      .get());
+            EXPECT_EQ (array.getRiggingMode(), currentMode);
+            EXPECT_EQ (array.getNumberOfModules(), 6);
+            EXPECT_EQ (listener.take(), Events ({ "modules(6)", "aiming" }));
+
+            if (currentMode != 1)
+            {
+                EXPECT_EQ (array.getModuleAngle (1), currentMode == 4 ? 1.5f : -2.0f);
+            }
+
+            const auto saved = juce::parseXML (saveText (array));
+            EXPECT_EQ (saved->getIntAttribute ("type"), currentMode);
+        }
+    }
 }

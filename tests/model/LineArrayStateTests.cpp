@@ -49,6 +49,9 @@ TEST_F (LineArrayState, refusals_change_nothing_and_notify_nobody)
     EXPECT_FALSE (array.setSplayAngle (0, 4));
     EXPECT_FALSE (array.setSplayAngle (3, 18));
 
+    for (int mode : { 0, 3, 5, -1 })
+        EXPECT_FALSE (array.setRiggingMode (mode)) << mode;
+
     ASSERT_TRUE (array.setRiggingMode (4));
     listener.take();
     EXPECT_FALSE (array.setNumberOfModules (9));
