@@ -239,7 +239,10 @@ float LineArray::getMinAimingAngle() const
     if (auto* groundFrame = dynamic_cast<const IGroundFrameAssembly*> (frame.get()))
         return groundFrame->getMinAimingAngle();
 
-    return getAimingAngleForPickPoint (0);
+    // The end holes' angles: the first is the smaller while the centre of
+    // gravity hangs below the frame, but a long array that curls up can bring
+    // it above, and then the order turns round.
+    return std::fmin (getAimingAngleForPickPoint (0), getAimingAngleForPickPoint (frame->getNumberOfPickPoints() - 1));
 }
 
 float LineArray::getMaxAimingAngle() const
@@ -247,7 +250,7 @@ float LineArray::getMaxAimingAngle() const
     if (auto* groundFrame = dynamic_cast<const IGroundFrameAssembly*> (frame.get()))
         return groundFrame->getMaxAimingAngle();
 
-    return getAimingAngleForPickPoint (frame->getNumberOfPickPoints() - 1);
+    return std::fmax (getAimingAngleForPickPoint (0), getAimingAngleForPickPoint (frame->getNumberOfPickPoints() - 1));
 }
 
 int LineArray::getPickPointForAimingAngle (float degrees) const
@@ -311,6 +314,12 @@ bool LineArray::setRiggingMode (int mode)
         }
 
         updatePickPoint();
+
+        // The limits are those of the new mode, and an aiming angle brought
+        // back from the other frame was set without them. In mode 1 the
+        // pick point has just set the aiming angle.
+        if (mode != 1)
+            constrainAimingAngle();
     }
 
     notify ([] (Listener& l) { l.riggingModeChanged(); });
@@ -839,20 +848,26 @@ void LineArray::updatePickPoint()
 
 void LineArray::constrainAimingAngle()
 {
-    const auto angle = getAimingAngleForPickPoint (-1);
-
     if (riggingMode == 1)
     {
-        setAimingAngle (angle);
+        setAimingAngle (getAimingAngleForPickPoint (-1));
+        return;
     }
-    else if (getMinAimingAngle() > angle)
-    {
-        setAimingAngle (getMinAimingAngle());
-    }
-    else if (angle > getMaxAimingAngle())
-    {
-        setAimingAngle (getMaxAimingAngle());
-    }
+
+    // Within the limits, which the panel's editor keeps to as well: the loads
+    // are always those of the angle the editor shows. On the hanging frame
+    // the pick point is the end hole, whose own angle is a limit, so the
+    // aiming angle itself is compared; on the ground-stack frame it is the
+    // frame angle plus an offset of 0, the aiming angle once a change of
+    // frame is complete.
+    const auto angle = isGroundStack() ? getAimingAngleForPickPoint (-1) : readAimingAngle();
+    const auto lowest = getMinAimingAngle();
+    const auto highest = getMaxAimingAngle();
+
+    if (angle < lowest)
+        setAimingAngle (lowest);
+    else if (angle > highest)
+        setAimingAngle (highest);
 }
 
 float LineArray::getPickPointPositionForFrameAngle (float frameAngle) const

@@ -205,6 +205,50 @@ TEST (LineArrayDocument, older_versions_store_one_aiming_angle)
     }
 }
 
+TEST (LineArrayDocument, a_restored_aiming_angle_is_brought_within_the_limits)
+{
+    // An infinity stands for the limit that the stored angle lies beyond.
+    constexpr auto lowest = -std::numeric_limits<float>::infinity();
+    constexpr auto highest = std::numeric_limits<float>::infinity();
+
+    const struct
+    {
+        const char* element;
+        float expected; // the aiming angle, or the limit it is brought to
+    } cases[] = {
+        { "<LineArray version=\"3\" type=\"2\" aimingAngleHanging=\"40\"/>", highest },
+        { "<LineArray version=\"3\" type=\"2\" aimingAngleHanging=\"1e30\"/>", highest },
+        { "<LineArray version=\"3\" type=\"2\" aimingAngleHanging=\"-40\"/>", lowest },
+        { "<LineArray version=\"3\" type=\"2\" aimingAngleHanging=\"3\"/>", 3.0f },
+        { "<LineArray version=\"2\" type=\"2\" aimingAngle=\"40\"/>", highest },
+        { "<LineArray version=\"3\" type=\"2\" modules=\"20\" aimingAngleHanging=\"0\"/>", lowest },
+        { "<LineArray version=\"3\" type=\"4\" aimingAngleGround=\"40\"/>", highest },
+        { "<LineArray version=\"3\" type=\"4\" aimingAngleGround=\"-40\"/>", lowest },
+        { "<LineArray version=\"3\" type=\"4\" aimingAngleGround=\"-5.8\"/>", -5.8f },
+        { "<LineArray version=\"1\" type=\"4\" aimingAngle=\"-6\"/>", lowest },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.element);
+        LineArray array;
+        array.restoreFromXml (parse (c.element).get());
+
+        const auto expected = c.expected == lowest    ? array.getMinAimingAngle()
+                              : c.expected == highest ? array.getMaxAimingAngle()
+                                                      : c.expected;
+        EXPECT_EQ (array.getModuleAngle (1), expected);
+
+        // The loads are those of the angle the editor shows.
+        LineArray set;
+        ASSERT_TRUE (set.setRiggingMode (array.getRiggingMode()));
+        ASSERT_TRUE (set.setNumberOfModules (array.getNumberOfModules()));
+        ASSERT_TRUE (set.setAimingAngle (array.getModuleAngle (1)));
+        EXPECT_EQ (array.getMaxFrontLinkStress(), set.getMaxFrontLinkStress());
+        EXPECT_EQ (array.getMaxRearLinkStress(), set.getMaxRearLinkStress());
+    }
+}
+
 TEST (LineArrayDocument, version_one_in_single_pick_point_mode_snaps_to_the_nearest_hole)
 {
     LineArray array;

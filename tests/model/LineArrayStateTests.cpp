@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using Events = std::vector<std::string>;
 
 class LineArrayState : public ::testing::Test
@@ -151,6 +153,78 @@ TEST_F (LineArrayState, front_back_mode_uses_hole_one_and_keeps_the_aiming_angle
     EXPECT_EQ (currentHole (array), 27);
     EXPECT_EQ (array.getModuleAngle (1), aiming);
     EXPECT_EQ (listener.take(), Events ({ "mode" }));
+}
+
+TEST_F (LineArrayState, front_back_keeps_the_aiming_angle_within_the_limits_as_they_change)
+{
+    // The panel's editor cannot show an angle outside the limits: the loads
+    // must be those of an angle within them.
+    ASSERT_TRUE (array.setRiggingMode (2));
+    listener.take();
+
+    ASSERT_TRUE (array.setNumberOfModules (20));
+    EXPECT_NEAR (array.getMinAimingAngle(), 22.04f, 0.005f);
+    EXPECT_NEAR (array.getMaxAimingAngle(), 36.48f, 0.005f);
+    EXPECT_EQ (array.getModuleAngle (1), array.getMinAimingAngle());
+    EXPECT_EQ (listener.take(), Events ({ "aiming", "modules(20)" }));
+
+    // What the in-position table shows once the editor's 22.1 is taken.
+    ASSERT_TRUE (array.setAimingAngle (22.1f));
+    EXPECT_EQ (juce::String (array.getNetDesignFactor(), 1), "4.0");
+    EXPECT_EQ (std::ceil (array.getMaxFrontLinkStress()), 3550.0f);
+
+    // Shorter again, the limits fall below the angle.
+    ASSERT_TRUE (array.setNumberOfModules (8));
+    EXPECT_EQ (array.getModuleAngle (1), array.getMaxAimingAngle());
+    EXPECT_NEAR (array.getMaxAimingAngle(), 16.300f, 0.0005f);
+    listener.take();
+
+    // A splay angle moves the limits too.
+    ASSERT_TRUE (array.setSplayAngle (3, 0));
+    EXPECT_NEAR (array.getMaxAimingAngle(), 14.161f, 0.0005f);
+    EXPECT_EQ (array.getModuleAngle (1), array.getMaxAimingAngle());
+    EXPECT_EQ (listener.take(), Events ({ "aiming", "splay" }));
+
+    // The hanging aiming angle remembered in ground-stack mode comes back
+    // within the limits that the splay angles changed meanwhile.
+    ASSERT_TRUE (array.setSplayAngle (3, 4));
+    ASSERT_TRUE (array.setAimingAngle (16.2f));
+    ASSERT_TRUE (array.setRiggingMode (4));
+
+    for (int n = 2; n <= 8; ++n)
+        ASSERT_TRUE (array.setSplayAngle (n, 0));
+
+    listener.take();
+    ASSERT_TRUE (array.setRiggingMode (2));
+    EXPECT_NEAR (array.getMaxAimingAngle(), 7.875f, 0.0005f);
+    EXPECT_EQ (array.getModuleAngle (1), array.getMaxAimingAngle());
+    EXPECT_EQ (listener.take(), Events ({ "aiming", "aiming", "mode" }));
+}
+
+TEST_F (LineArrayState, a_curled_array_has_its_limits_in_order)
+{
+    // Fifty-one modules at 6 degrees curl up until the centre of gravity lies
+    // above the frame; the end holes' angles then come out the other way
+    // round.
+    ASSERT_TRUE (array.setRiggingMode (2));
+    ASSERT_TRUE (array.setNumberOfModules (51));
+
+    for (int n = 2; n <= 51; ++n)
+        ASSERT_TRUE (array.setSplayAngle (n, 6));
+
+    ASSERT_GT (centreOfGravity (array).y, 0.0f);
+    ASSERT_GT (array.getAimingAngleForPickPoint (0), array.getAimingAngleForPickPoint (31));
+    EXPECT_EQ (array.getMinAimingAngle(), array.getAimingAngleForPickPoint (31));
+    EXPECT_EQ (array.getMaxAimingAngle(), array.getAimingAngleForPickPoint (0));
+
+    for (float wanted : { -120.0f, -97.1f, 0.0f })
+    {
+        ASSERT_TRUE (array.setAimingAngle (wanted));
+        ASSERT_TRUE (array.setSplayAngle (51, 8));
+        ASSERT_TRUE (array.setSplayAngle (51, 6));
+        EXPECT_GE (array.getModuleAngle (1), array.getMinAimingAngle()) << wanted;
+        EXPECT_LE (array.getModuleAngle (1), array.getMaxAimingAngle()) << wanted;
+    }
 }
 
 TEST_F (LineArrayState, ground_stack_remembers_the_hanging_aiming_angle)
