@@ -286,7 +286,7 @@ bool LineArray::setRiggingMode (int mode)
 
         if (wantedFrameType != frame->getFrameType())
         {
-            const auto aimingAngleLeft = readAimingAngle();
+            const auto aimingAngleLeft = readKeptAimingAngle();
             setFrameType (wantedFrameType);
 
             if (mode == groundStackMode)
@@ -511,7 +511,9 @@ void LineArray::saveAttributes (juce::XmlElement& element) const
     element.setAttribute (typeId, getRiggingMode());
     element.setAttribute (hangingModulesId, hangingModules);
 
-    const auto current = static_cast<double> (readAimingAngle());
+    // Without modules the aiming angle reads 0; what is saved is the one the
+    // frame angle gives, so that the same pick point comes back with them.
+    const auto current = static_cast<double> (readKeptAimingAngle());
     const auto other = static_cast<double> (otherModeAimingAngle);
 
     if (isGroundStack())
@@ -584,12 +586,13 @@ void LineArray::restoreFromXml (const juce::XmlElement* element)
 
     const auto previousAimingAngle = readAimingAngle();
     const auto previousFrameAngle = readStoredFrameAngle();
+    const auto keptAimingAngle = readKeptAimingAngle();
     const bool onGroundFrame = isGroundStack();
-    float aimingAngle = previousAimingAngle;
+    float aimingAngle = keptAimingAngle;
 
     if (storedVersion == 1 || storedVersion == 2)
     {
-        const auto stored = readAngle (aimingAngleId, previousAimingAngle);
+        const auto stored = readAngle (aimingAngleId, keptAimingAngle);
 
         if (storedVersion == 2 && onGroundFrame)
         {
@@ -608,7 +611,7 @@ void LineArray::restoreFromXml (const juce::XmlElement* element)
 
         const auto& ownId = onGroundFrame ? aimingAngleGroundId : aimingAngleHangingId;
         const auto& otherId = onGroundFrame ? aimingAngleHangingId : aimingAngleGroundId;
-        aimingAngle = readAngle (ownId, previousAimingAngle);
+        aimingAngle = readAngle (ownId, keptAimingAngle);
         otherModeAimingAngle = readAngle (otherId, otherModeAimingAngle);
     }
 
@@ -860,7 +863,7 @@ void LineArray::constrainAimingAngle()
     // aiming angle itself is compared; on the ground-stack frame it is the
     // frame angle plus an offset of 0, the aiming angle once a change of
     // frame is complete.
-    const auto angle = isGroundStack() ? getAimingAngleForPickPoint (-1) : readAimingAngle();
+    const auto angle = isGroundStack() ? getAimingAngleForPickPoint (-1) : readKeptAimingAngle();
     const auto lowest = getMinAimingAngle();
     const auto highest = getMaxAimingAngle();
 
@@ -926,6 +929,14 @@ ISpeaker* LineArray::getSpeaker (int module) const noexcept
 float LineArray::readAimingAngle() const noexcept
 {
     return angles.size() >= 2 ? angles.getUnchecked (1) : 0.0f;
+}
+
+float LineArray::readKeptAimingAngle() const
+{
+    if (angles.size() >= 2)
+        return angles.getUnchecked (1);
+
+    return angles.isEmpty() ? 0.0f : angles.getUnchecked (0) + getAngleOffset();
 }
 
 float LineArray::readStoredFrameAngle() const noexcept

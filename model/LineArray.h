@@ -102,6 +102,11 @@ private:
     bool speakerExists (int module) const noexcept;
     ISpeaker* getSpeaker (int module) const noexcept;
     float readAimingAngle() const noexcept;
+
+    /** The aiming angle as read while module 1 exists; without modules
+        (when it reads 0) the one that the stored frame angle gives, to which
+        the aiming angle returns when modules come back. */
+    float readKeptAimingAngle() const;
     float readStoredFrameAngle() const noexcept;
     void writeAngle (int index, float value);
     bool isGroundStack() const;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <sstream>
+#include <utility>
 
 using Events = std::vector<std::string>;
 
@@ -386,4 +389,168 @@ TEST (LineArrayDocument, a_rigging_mode_the_panel_cannot_choose_keeps_the_curren
             EXPECT_EQ (saved->getIntAttribute ("type"), currentMode);
         }
     }
+}
+
+TEST (LineArrayDocument, an_array_saved_without_modules_comes_back_to_its_pick_point)
+{
+    const struct
+    {
+        int mode;
+        std::function<void (LineArray&)> aim;
+    } cases[] = {
+        { 1, [] (LineArray& a)
+          { a.setAimingAngle (a.getAimingAngleForPickPoint (0)); } },
+        { 1, [] (LineArray& a)
+          { a.setAimingAngle (a.getAimingAngleForPickPoint (9)); } },
+        { 2, [] (LineArray& a)
+          { a.setAimingAngle (10.0f); } },
+        { 4, [] (LineArray& a)
+          { a.setAimingAngle (3.0f); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.mode);
+        LineArray original;
+        ASSERT_TRUE (original.setRiggingMode (c.mode));
+        c.aim (original);
+        const auto hole = currentHole (original);
+        const auto aiming = original.getModuleAngle (1);
+
+        ASSERT_TRUE (original.setNumberOfModules (0));
+        LineArray restarted;
+        restarted.restoreFromXml (parse (saveText (original)).get());
+        ASSERT_TRUE (restarted.setNumberOfModules (8));
+        EXPECT_EQ (restarted.getModuleAngle (1), aiming);
+
+        if (c.mode == 1)
+        {
+            EXPECT_EQ (currentHole (restarted), hole);
+        }
+
+        // The same holds for the angle the other frame keeps meanwhile.
+        ASSERT_TRUE (original.setRiggingMode (c.mode == 4 ? 1 : 4));
+        ASSERT_TRUE (original.setRiggingMode (c.mode));
+        ASSERT_TRUE (original.setNumberOfModules (8));
+        EXPECT_EQ (original.getModuleAngle (1), aiming);
+    }
+}
+
+//==============================================================================
+// Saving and restoring between any two operations (a restart of the program)
+// must not change where they lead: every sequence of up to four operations
+// from a small set, each run once on one array and once with the array saved
+// and restored into a new one after every operation.
+namespace
+{
+const std::vector<std::pair<const char*, std::function<void (LineArray&)>>>& operations()
+{
+    static const std::vector<std::pair<const char*, std::function<void (LineArray&)>>> list = {
+        { "no modules", [] (LineArray& a)
+          { a.setNumberOfModules (0); } },
+        { "8 modules", [] (LineArray& a)
+          { a.setNumberOfModules (8); } },
+        { "12 modules", [] (LineArray& a)
+          { a.setNumberOfModules (12); } },
+        { "single pick point", [] (LineArray& a)
+          { a.setRiggingMode (1); } },
+        { "front-back", [] (LineArray& a)
+          { a.setRiggingMode (2); } },
+        { "ground stack", [] (LineArray& a)
+          { a.setRiggingMode (4); } },
+        // As the panel's editors set it, within the limits.
+        { "aiming angle 30 % up the range",
+          [] (LineArray& a)
+          { a.setAimingAngle (a.getMinAimingAngle() + (a.getMaxAimingAngle() - a.getMinAimingAngle()) * 0.3f); } },
+        { "hole 32", [] (LineArray& a)
+          { a.setAimingAngle (a.getAimingAngleForPickPoint (0)); } },
+        { "module 2 at 10", [] (LineArray& a)
+          { a.setSplayAngle (2, 10); } },
+    };
+
+    return list;
+}
+
+/** What a user can see of the array, and what it would save. */
+std::string describe (const LineArray& a)
+{
+    juce::XmlElement element ("LineArray");
+    a.saveToXml (&element);
+    std::ostringstream text;
+    text.precision (9);
+
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        text << element.getAttributeName (i) << "=" << element.getAttributeValue (i) << " ";
+
+    text << "splays";
+
+    for (auto* speaker : element.getChildIterator())
+        text << " " << speaker->getStringAttribute ("splayAngle");
+
+    text << " aiming " << a.getModuleAngle (1) << " frame " << a.getFrameAngle() << " limits "
+         << a.getMinAimingAngle() << "…" << a.getMaxAimingAngle() << " weight " << a.getCumulativeWeight (0)
+         << " front " << a.getMaxFrontLinkStress() << " rear " << a.getMaxRearLinkStress();
+
+    // Without modules the pick point is not drawn from anything the array
+    // keeps; it is found again from the frame angle once modules come back.
+    if (a.getNumberOfModules() > 0)
+        text << " pick point " << a.getPickPointPosition (-1);
+
+    return text.str();
+}
+
+struct Divergences
+{
+    int sequences = 0;
+    std::vector<std::string> examples;
+};
+
+void runSequences (std::vector<int>& sequence, const juce::String& restartedText, Divergences& result)
+{
+    for (int op = 0; op < (int) operations().size(); ++op)
+    {
+        sequence.push_back (op);
+
+        LineArray straight;
+
+        for (auto step : sequence)
+            operations()[(size_t) step].second (straight);
+
+        LineArray restarted;
+        restarted.restoreFromXml (parse (restartedText).get());
+        operations()[(size_t) op].second (restarted);
+
+        if (describe (straight) != describe (restarted))
+        {
+            ++result.sequences;
+
+            if (result.examples.size() < 5)
+            {
+                std::string names;
+
+                for (auto step : sequence)
+                    names += std::string (names.empty() ? "" : ", ") + operations()[(size_t) step].first;
+
+                result.examples.push_back (names + "\n  straight:  " + describe (straight) + "\n  restarted: " + describe (restarted));
+            }
+        }
+
+        if (sequence.size() < 4)
+            runSequences (sequence, saveText (restarted), result);
+
+        sequence.pop_back();
+    }
+}
+} // namespace
+
+TEST (LineArrayDocument, a_restart_between_any_two_operations_changes_nothing)
+{
+    Divergences divergences;
+    std::vector<int> sequence;
+    runSequences (sequence, saveText (LineArray()), divergences);
+
+    EXPECT_EQ (divergences.sequences, 0);
+
+    for (const auto& example : divergences.examples)
+        ADD_FAILURE() << example;
 }
