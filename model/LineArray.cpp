@@ -119,7 +119,9 @@ bool LineArray::setNumberOfModules (int count)
 {
     const juce::ScopedLock sl (lock);
 
-    if (count < 0 || (riggingMode == groundStackMode && count > maxGroundStackModules))
+    // No more than a restore takes, so that every array can be saved and
+    // brought back as it is.
+    if (count < 0 || count > maxModules || (riggingMode == groundStackMode && count > maxGroundStackModules))
         return false;
 
     if (count == numberOfModules)
@@ -206,6 +208,11 @@ float LineArray::getModuleAngle (int module) const
 bool LineArray::setAimingAngle (float degrees)
 {
     const juce::ScopedLock sl (lock);
+
+    // A NaN would make every force NaN, and the design factors of NaN forces
+    // read as safe.
+    if (! std::isfinite (degrees))
+        return false;
 
     if (readAimingAngle() == degrees && readStoredFrameAngle() == getFrameAngle())
         return true;

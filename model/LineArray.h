@@ -70,8 +70,8 @@ public:
     void restoreAttributes (const juce::XmlElement& element) override;
     void restoreFromXml (const juce::XmlElement* element) override;
 
-    /** The module count a restored document may bring: the panel's editor
-        takes two digits. */
+    /** The largest module count: the panel's editor takes two digits, and
+        neither the setter nor a restore takes more. */
     static constexpr int maxModules = 99;
 
     static const juce::Identifier modulesId;

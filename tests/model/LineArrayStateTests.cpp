@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using Events = std::vector<std::string>;
 
@@ -47,12 +48,36 @@ TEST_F (LineArrayState, refusals_change_nothing_and_notify_nobody)
     array.saveToXml (&saved);
 
     EXPECT_FALSE (array.setNumberOfModules (-1));
+    EXPECT_FALSE (array.setNumberOfModules (LineArray::maxModules + 1));
     EXPECT_FALSE (array.setSplayAngle (9, 4));
     EXPECT_FALSE (array.setSplayAngle (0, 4));
     EXPECT_FALSE (array.setSplayAngle (3, 18));
 
     for (int mode : { 0, 3, 5, -1 })
         EXPECT_FALSE (array.setRiggingMode (mode)) << mode;
+
+    // An angle that is not a number, in every mode: the forces would be NaN
+    // and their design factors read as safe.
+    for (int mode : { 1, 2, 4 })
+    {
+        ASSERT_TRUE (array.setRiggingMode (mode));
+        juce::XmlElement inMode ("LineArray");
+        array.saveToXml (&inMode);
+        listener.take();
+
+        for (auto angle : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity() })
+            EXPECT_FALSE (array.setAimingAngle (angle)) << mode << ": " << angle;
+
+        EXPECT_TRUE (listener.take().empty());
+        juce::XmlElement after ("LineArray");
+        array.saveToXml (&after);
+        EXPECT_TRUE (after.isEquivalentTo (&inMode, false)) << mode;
+        EXPECT_TRUE (std::isfinite (array.getNetDesignFactor()));
+    }
+
+    ASSERT_TRUE (array.setRiggingMode (1));
+    listener.take();
 
     ASSERT_TRUE (array.setRiggingMode (4));
     listener.take();
