@@ -183,18 +183,21 @@ TEST (LineArrayDocument, twelve_modules_on_the_ground_stack_frame_are_taken_as_s
 
 TEST (LineArrayDocument, older_versions_store_one_aiming_angle)
 {
+    // Versions 1 and 2 kept no module count for leaving ground-stack mode:
+    // a "hangingModules" in them is not theirs and is not read.
     const struct
     {
         const char* element;
         int mode;
-        float aimingAngle; // NaN: snapped to the nearest hole
+        float aimingAngle;
         float otherModeAngle;
+        int hangingModules;
     } cases[] = {
-        { "<LineArray version=\"1\" modules=\"8\" type=\"4\" aimingAngle=\"2.5\" aimingAngleGround=\"1\"/>", 4, 2.5f, 0.0f },
-        { "<LineArray version=\"2\" modules=\"8\" type=\"2\" aimingAngle=\"-1.5\"/>", 2, -1.5f, 0.0f },
-        { "<LineArray version=\"2\" modules=\"8\" type=\"4\" aimingAngle=\"-1.5\"/>", 4, 0.0f, -1.5f },
-        { "<LineArray version=\"3\" modules=\"8\" type=\"4\" aimingAngle=\"-1.5\" aimingAngleGround=\"3\" aimingAngleHanging=\"-2\"/>", 4, 3.0f, -2.0f },
-        { "<LineArray modules=\"8\" type=\"2\" aimingAngleGround=\"3\" aimingAngleHanging=\"-2\"/>", 2, -2.0f, 3.0f },
+        { "<LineArray version=\"1\" modules=\"8\" type=\"4\" aimingAngle=\"2.5\" aimingAngleGround=\"1\" hangingModules=\"12\"/>", 4, 2.5f, 0.0f, -1 },
+        { "<LineArray version=\"2\" modules=\"8\" type=\"2\" aimingAngle=\"-1.5\" hangingModules=\"12\"/>", 2, -1.5f, 0.0f, -1 },
+        { "<LineArray version=\"2\" modules=\"8\" type=\"4\" aimingAngle=\"-1.5\" hangingModules=\"12\"/>", 4, 0.0f, -1.5f, -1 },
+        { "<LineArray version=\"3\" modules=\"8\" type=\"4\" aimingAngle=\"-1.5\" aimingAngleGround=\"3\" aimingAngleHanging=\"-2\" hangingModules=\"12\"/>", 4, 3.0f, -2.0f, 12 },
+        { "<LineArray modules=\"8\" type=\"2\" aimingAngleGround=\"3\" aimingAngleHanging=\"-2\" hangingModules=\"12\"/>", 2, -2.0f, 3.0f, 12 },
     };
 
     for (const auto& c : cases)
@@ -205,7 +208,58 @@ TEST (LineArrayDocument, older_versions_store_one_aiming_angle)
         EXPECT_EQ (array.getRiggingMode(), c.mode);
         EXPECT_EQ (array.getModuleAngle (1), c.aimingAngle);
         EXPECT_EQ (otherModeAimingAngle (array), c.otherModeAngle);
+        EXPECT_EQ (hangingModules (array), c.hangingModules);
     }
+}
+
+TEST (LineArrayDocument, what_an_element_leaves_out_keeps_its_current_value)
+{
+    // No "type": the mode stays, and the angle of its frame is read.
+    {
+        LineArray array;
+        ASSERT_TRUE (array.setRiggingMode (4));
+        ASSERT_TRUE (array.setAimingAngle (2.5f));
+        array.restoreFromXml (parse ("<LineArray version=\"3\" modules=\"5\" aimingAngleGround=\"-1\"/>").get());
+        EXPECT_EQ (array.getRiggingMode(), 4);
+        EXPECT_EQ (array.getNumberOfModules(), 5);
+        EXPECT_EQ (array.getModuleAngle (1), -1.0f);
+    }
+
+    // No angle for the other frame: the remembered one stays, on either frame.
+    for (int mode : { 1, 4 })
+    {
+        SCOPED_TRACE (mode);
+        const int otherMode = mode == 4 ? 1 : 4;
+        LineArray array;
+        ASSERT_TRUE (array.setRiggingMode (otherMode));
+        ASSERT_TRUE (array.setAimingAngle (otherMode == 4 ? 3.0f : array.getAimingAngleForPickPoint (0)));
+        const auto remembered = array.getModuleAngle (1);
+        ASSERT_TRUE (array.setRiggingMode (mode));
+
+        const auto* ownName = mode == 4 ? "aimingAngleGround" : "aimingAngleHanging";
+        array.restoreFromXml (parse (juce::String ("<LineArray version=\"3\" type=\"") + juce::String (mode) + "\" " + ownName + "=\"-2\"/>")
+                                  .get());
+        EXPECT_EQ (otherModeAimingAngle (array), remembered);
+        ASSERT_TRUE (array.setRiggingMode (otherMode));
+        EXPECT_EQ (array.getModuleAngle (1), remembered);
+    }
+}
+
+TEST (LineArrayDocument, a_restore_that_turns_only_the_frame_announces_the_aiming_angle)
+{
+    // Front-back at 0 degrees, restored to a ground stack at 0 degrees: the
+    // aiming angle reads the same, but the frame turns from 10 to 0.
+    LineArray array;
+    ASSERT_TRUE (array.setRiggingMode (2));
+    ASSERT_TRUE (array.setAimingAngle (0.0f));
+    ASSERT_EQ (array.getFrameAngle(), 10.0f);
+    RecordingListener listener;
+    array.getListeners().add (&listener);
+
+    array.restoreFromXml (parse ("<LineArray version=\"3\" type=\"4\" aimingAngleGround=\"0\" aimingAngleHanging=\"0\"/>").get());
+    EXPECT_EQ (array.getModuleAngle (1), 0.0f);
+    EXPECT_EQ (array.getFrameAngle(), 0.0f);
+    EXPECT_EQ (listener.take(), Events ({ "mode", "aiming" }));
 }
 
 TEST (LineArrayDocument, a_restored_aiming_angle_is_brought_within_the_limits)

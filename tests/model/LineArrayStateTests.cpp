@@ -275,6 +275,27 @@ TEST_F (LineArrayState, ground_stack_remembers_the_hanging_aiming_angle)
     EXPECT_EQ (back.getStringAttribute ("aimingAngleGround"), "0");
 }
 
+TEST_F (LineArrayState, the_same_aiming_angle_on_the_other_frame_turns_the_frame)
+{
+    // 0 degrees front-back is a frame angle of 10; the ground stack takes its
+    // remembered 0 degrees as a frame angle of 0. The aiming angle reads the
+    // same before and after, the frame angle does not.
+    ASSERT_TRUE (array.setRiggingMode (2));
+    ASSERT_TRUE (array.setAimingAngle (0.0f));
+    EXPECT_EQ (array.getFrameAngle(), 10.0f);
+    listener.take();
+
+    ASSERT_TRUE (array.setRiggingMode (4));
+    EXPECT_EQ (array.getModuleAngle (1), 0.0f);
+    EXPECT_EQ (array.getFrameAngle(), 0.0f);
+    EXPECT_EQ (listener.take(), Events ({ "aiming", "mode" }));
+
+    ASSERT_TRUE (array.setRiggingMode (2));
+    EXPECT_EQ (array.getModuleAngle (1), 0.0f);
+    EXPECT_EQ (array.getFrameAngle(), 10.0f);
+    EXPECT_EQ (listener.take(), Events ({ "aiming", "mode" }));
+}
+
 TEST_F (LineArrayState, ground_stack_takes_at_most_eight_modules_and_gives_them_back)
 {
     ASSERT_TRUE (array.setNumberOfModules (12));
