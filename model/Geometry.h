@@ -37,6 +37,9 @@ constexpr float radiansToDegrees = 57.29578f;
 class Rotation
 {
 public:
+    /** No turn: the rotation by 0. */
+    Rotation() noexcept = default;
+
     explicit Rotation (float radians) noexcept
         : c (std::cos (radians))
         , s (std::sin (radians))
@@ -56,7 +59,7 @@ public:
     }
 
 private:
-    float c, s;
+    float c = 1.0f, s = 0.0f;
 };
 
 inline Vector rotateRadians (float radians, const Vector& point)

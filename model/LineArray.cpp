@@ -770,6 +770,8 @@ void LineArray::calculateSubArrayCentreOfGravity (int d)
     if (d == 0)
         resizeFilled (subArrayCentresOfGravity, numberOfModules + 1, Geometry::Vector (0.0f));
 
+    moduleTurns.resize ((size_t) numberOfModules + 1);
+
     for (int item = numberOfModules; item >= d; --item)
     {
         auto phi = getOr (angles, item, 0.0f);
@@ -791,6 +793,7 @@ void LineArray::calculateSubArrayCentreOfGravity (int d)
         }
 
         const auto turn = Geometry::Rotation::ofDegrees (phi);
+        moduleTurns[(size_t) item] = turn;
         const auto own = turn (c);
         Geometry::Vector result = own;
 
@@ -814,13 +817,15 @@ void LineArray::calculateLinkForces()
 
     for (int n = 1; n <= numberOfModules; ++n)
     {
-        const auto theta = getOr (angles, n, 0.0f) - getModuleAngleOffset (n);
+        // The module's turn, angles[n] minus its angle offset, as the
+        // sub-array step just computed it for the same module.
+        const auto& turn = moduleTurns[(size_t) n];
         const auto weight = getOr (cumulativeWeights, n, 0.0f);
         const auto centre = getOr (subArrayCentresOfGravity, n, Geometry::Vector (0.0f));
 
         Geometry::Vector pin;
         getRearLinkPin (n, pin, false);
-        const auto rearPin = Geometry::rotate (theta, pin);
+        const auto rearPin = turn (pin);
 
         // Each link takes half the weight; a pair of opposite forces at right
         // angles to the line from the joint to the rear pin balances the
@@ -913,7 +918,7 @@ void LineArray::addSpeakersUpTo (int count)
 {
     while (speakers.size() < count)
     {
-        auto speaker = makeSpeaker();
+        auto speaker = std::make_shared<Speaker>();
         speakers.add (speaker);
         addChild (std::weak_ptr<IPersistent> (speaker));
     }
@@ -925,7 +930,7 @@ bool LineArray::speakerExists (int module) const noexcept
     return module >= 1 && module <= speakers.size();
 }
 
-ISpeaker* LineArray::getSpeaker (int module) const noexcept
+Speaker* LineArray::getSpeaker (int module) const noexcept
 {
     // By reference: the array keeps ownership, and a copy of the shared
     // pointer would be an atomic count change per call in a process with more

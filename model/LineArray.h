@@ -1,12 +1,14 @@
 #pragma once
 
+#include "IFrameAssembly.h"
 #include "ILineArray.h"
 #include "ISpeaker.h"
-#include "IFrameAssembly.h"
+#include "Speaker.h"
 
 #include <PersistentObjectBase.h>
 
 #include <memory>
+#include <vector>
 
 /** The line array: modules, splay angles, rigging mode with its frame, aiming
     angle and pick point, and the loads computed from them. Stored as the
@@ -100,7 +102,7 @@ private:
     void addSpeakersUpTo (int count);
 
     bool speakerExists (int module) const noexcept;
-    ISpeaker* getSpeaker (int module) const noexcept;
+    Speaker* getSpeaker (int module) const noexcept;
     float readAimingAngle() const noexcept;
 
     /** The aiming angle as read while module 1 exists; without modules
@@ -117,7 +119,7 @@ private:
     int numberOfModules = 0;
     int hangingModules = -1;
     int riggingMode = 1;
-    juce::Array<std::shared_ptr<ISpeaker>> speakers;
+    juce::Array<std::shared_ptr<Speaker>> speakers;
     std::unique_ptr<IFrameAssembly> frame;
     std::unique_ptr<IFrameAssembly> spareFrame;
     bool batchUpdate = false;
@@ -127,6 +129,10 @@ private:
     juce::Array<float> cumulativeWeights;
     Geometry::Vector centreOfGravity { 0.0f };
     juce::Array<Geometry::Vector> subArrayCentresOfGravity;
+
+    // Each item's turn in the world, kept by the sub-array step for the link
+    // forces that follow it, which turn the same module by the same angle.
+    std::vector<Geometry::Rotation> moduleTurns;
     float maxFrontLinkForce = 0.0f;
     float maxRearLinkForce = 0.0f;
     juce::Array<Geometry::Vector> frontLinkForces;

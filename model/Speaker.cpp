@@ -14,11 +14,6 @@ Speaker::Speaker()
     rotatedRearLinkPin = turnRearLinkPin (splayAngle);
 }
 
-int Speaker::getSplayAngle() const
-{
-    return splayAngle;
-}
-
 bool Speaker::setSplayAngle (int degrees)
 {
     if (! std::binary_search (allowedSplayAngles.begin(), allowedSplayAngles.end(), degrees))
@@ -32,37 +27,6 @@ bool Speaker::setSplayAngle (int degrees)
 juce::Array<int> Speaker::getAllowedSplayAngles() const
 {
     return allowedSplayAngles;
-}
-
-float Speaker::getAngleOffset() const
-{
-    return -10.0f;
-}
-
-float Speaker::getWeight() const
-{
-    return 63.771f;
-}
-
-void Speaker::getCentreOfGravity (Geometry::Vector& out) const
-{
-    // The angle offset is a constant of the module: turned once, not on
-    // every recalculation.
-    static const Geometry::Vector centre = Geometry::rotate (-10.0f, { -6.6396f, -6.608f, 0.0f });
-    jassert (getAngleOffset() == -10.0f);
-    out = centre;
-}
-
-void Speaker::getNextModuleOffset (Geometry::Vector& out) const
-{
-    out = Geometry::Vector (-2.305f, -13.0733f, 0.0f);
-}
-
-void Speaker::getRearLinkPin (Geometry::Vector& out, bool unrotated) const
-{
-    static const Geometry::Vector pin (-9.055118f, 0.0f, 0.0f);
-
-    out = unrotated ? pin : rotatedRearLinkPin;
 }
 
 Geometry::Vector Speaker::turnRearLinkPin (int degrees) const
@@ -79,11 +43,6 @@ void Speaker::getRearLinkLowerPin (Geometry::Vector& out) const
         out = Geometry::Vector (-8.26277f, -1.49043f, 0.0f);
     else
         out = Geometry::Vector (-7.75474f, -0.84586f, 0.0f);
-}
-
-void Speaker::getGroundStackPin (Geometry::Vector& out) const
-{
-    out = Geometry::Vector (-8.509029f, 3.097033f, 0.0f);
 }
 
 void Speaker::getBounds (juce::Rectangle<float>& out) const
