@@ -69,7 +69,6 @@ public:
     virtual int getPickPointForAimingAngle (float degrees) const = 0;
     virtual int getNumberOfPickPoints() const = 0;
     virtual int getRiggingMode() const = 0;
-    /** Refuses any mode other than 1, 2 and 4. */
     virtual bool setRiggingMode (int mode) = 0;
     virtual float getCumulativeWeight (int index) const = 0;
     virtual float getMaxRearLinkStress() const = 0;

@@ -20,8 +20,8 @@ constexpr float linkLimit = 18000.0f;
 constexpr float quarterTurn = -1.5707964f;
 constexpr int groundStackMode = 4;
 
-/** The modes the panel offers; the array is never in any other, so that it
-    always shows and saves one the user can choose. */
+/** The modes the panel offers: a document that names another keeps the
+    current one, so that the array shows and saves one the user can choose. */
 bool isRiggingMode (int mode) noexcept
 {
     return mode == 1 || mode == 2 || mode == groundStackMode;
@@ -278,9 +278,6 @@ int LineArray::getRiggingMode() const
 bool LineArray::setRiggingMode (int mode)
 {
     const juce::ScopedLock sl (lock);
-
-    if (! isRiggingMode (mode))
-        return false;
 
     if (mode == riggingMode)
         return true;

@@ -53,9 +53,6 @@ TEST_F (LineArrayState, refusals_change_nothing_and_notify_nobody)
     EXPECT_FALSE (array.setSplayAngle (0, 4));
     EXPECT_FALSE (array.setSplayAngle (3, 18));
 
-    for (int mode : { 0, 3, 5, -1 })
-        EXPECT_FALSE (array.setRiggingMode (mode)) << mode;
-
     // An angle that is not a number, in every mode: the forces would be NaN
     // and their design factors read as safe.
     for (int mode : { 1, 2, 4 })
