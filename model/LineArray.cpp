@@ -19,6 +19,7 @@ namespace
 constexpr float linkLimit = 18000.0f;
 constexpr float quarterTurn = -1.5707964f;
 constexpr int groundStackMode = 4;
+constexpr int maxGroundStackModules = 8;
 
 /** The modes the panel offers: a document that names another keeps the
     current one, so that the array shows and saves one the user can choose. */
@@ -26,7 +27,6 @@ bool isRiggingMode (int mode) noexcept
 {
     return mode == 1 || mode == 2 || mode == groundStackMode;
 }
-constexpr int maxGroundStackModules = 8;
 
 float length (const Geometry::Vector& v)
 {
