@@ -477,7 +477,7 @@ int LineArray::hitTest (juce::Point<float> point) const
         {
             auto* next = getSpeaker (module + 1);
             const auto splay = static_cast<float> (next->getSplayAngle());
-            Geometry::Vector offset;
+            Geometry::Vector offset (0.0f);
             next->getNextModuleOffset (offset);
 
             if (isGroundStack())
@@ -676,7 +676,7 @@ void LineArray::calculateCentreOfGravity()
     for (int k = 1; k <= numberOfModules; ++k)
     {
         auto* speaker = getSpeaker (k);
-        Geometry::Vector centre;
+        Geometry::Vector centre (0.0f);
         speaker->getCentreOfGravity (centre);
 
         const auto turn = Geometry::Rotation::ofDegrees (theta);
@@ -688,7 +688,7 @@ void LineArray::calculateCentreOfGravity()
         {
             auto* next = getSpeaker (k + 1);
             const auto splay = static_cast<float> (next->getSplayAngle());
-            Geometry::Vector offset;
+            Geometry::Vector offset (0.0f);
 
             if (ground)
             {
@@ -772,7 +772,7 @@ void LineArray::calculateSubArrayCentreOfGravity (int d)
     for (int item = numberOfModules; item >= d; --item)
     {
         auto phi = getOr (angles, item, 0.0f);
-        Geometry::Vector c, q;
+        Geometry::Vector c (0.0f), q (0.0f);
 
         if (item == 0)
         {
@@ -781,7 +781,7 @@ void LineArray::calculateSubArrayCentreOfGravity (int d)
         }
         else
         {
-            Geometry::Vector centre, groundStackOffset;
+            Geometry::Vector centre (0.0f), groundStackOffset (0.0f);
             getSpeaker (item)->getCentreOfGravity (centre);
             getGroundStackOffset (item, groundStackOffset);
             getNextModuleOffset (item, q);
@@ -820,7 +820,7 @@ void LineArray::calculateLinkForces()
         const auto weight = getOr (cumulativeWeights, n, 0.0f);
         const auto centre = getOr (subArrayCentresOfGravity, n, Geometry::Vector (0.0f));
 
-        Geometry::Vector pin;
+        Geometry::Vector pin (0.0f);
         getRearLinkPin (n, pin, false);
         const auto rearPin = turn (pin);
 
