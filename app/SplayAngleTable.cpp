@@ -2,6 +2,8 @@
 
 #include "TableCellComponents.h"
 
+#include <AttributeValues.h>
+
 SplayAngleTable::SplayAngleTable (std::shared_ptr<ILineArrayController> controllerToUse)
     : juce::TableListBox (juce::String(), nullptr)
     , controller (std::move (controllerToUse))
@@ -150,7 +152,7 @@ void SplayAngleTable::setCellValue (int columnId, int rowNumber, const juce::Str
     if (columnId == splayAngleColumn)
         accepted = controller->setSplayAngle (rowNumber + 1, text.getIntValue());
     else if (columnId == aimingAngleColumn && rowNumber == 0)
-        accepted = controller->setAimingAngle (static_cast<float> (text.getDoubleValue()));
+        accepted = controller->setAimingAngle (static_cast<float> (AttributeValues::parseDouble (text)));
 
     if (accepted)
         return;

@@ -1,5 +1,7 @@
 #include "TableCellComponents.h"
 
+#include <AttributeValues.h>
+
 #include <cmath>
 
 TableCellComboBoxComponent::TableCellComboBoxComponent (juce::TableListBox& ownerToUse, IEditableTable* editableTableToUse)
@@ -77,7 +79,7 @@ void AimingAngleSinglePPTableCellComponent::updateValue()
 
 double AimingAngleSinglePPTableCellComponent::getValueFromText (const juce::String& text)
 {
-    return controller->getPickPointForAimingAngle (static_cast<float> (text.getDoubleValue()));
+    return controller->getPickPointForAimingAngle (static_cast<float> (AttributeValues::parseDouble (text)));
 }
 
 juce::String AimingAngleSinglePPTableCellComponent::getTextFromValue (double value)

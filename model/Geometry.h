@@ -5,6 +5,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cmath>
+
 /** The planar geometry shared by the modules, the frames and the line array.
 
     Points and forces are single-precision three-component vectors whose z is
@@ -20,8 +22,53 @@ using Vector = glm::vec3;
 constexpr float degreesToRadians = 0.017453292f;
 constexpr float radiansToDegrees = 57.29578f;
 
-/** The rotation about z by an angle in radians, applied to (x, y, z, 1). */
+/** The rotation about z by an angle in radians, applied to (x, y, z, 1), as
+    glm::rotate of the identity about (0, 0, 1) and the product of that
+    matrix with the point compute it.
+
+    Written out because it runs several times per module on every change and
+    the general matrix product was most of the cost of a recalculation. Each
+    step is one that glm performs, in glm's order: the terms that glm adds
+    and that are always zero are dropped, except the last addition of a
+    zero, which turns a negative zero into a positive one as glm's sum does.
+    The results are the same bits as glm's; a test holds the two together.
+    One Rotation may turn several points by the same angle.
+*/
+class Rotation
+{
+public:
+    /** No turn: the rotation by 0. */
+    Rotation() noexcept = default;
+
+    explicit Rotation (float radians) noexcept
+        : c (std::cos (radians))
+        , s (std::sin (radians))
+    {
+    }
+
+    static Rotation ofDegrees (float degrees) noexcept
+    {
+        return Rotation (degrees * degreesToRadians);
+    }
+
+    Vector operator() (const Vector& point) const noexcept
+    {
+        return Vector ((c * point.x + (-s) * point.y) + 0.0f,
+                       (s * point.x + c * point.y) + 0.0f,
+                       (c + (1.0f - c)) * point.z + 0.0f);
+    }
+
+private:
+    float c = 1.0f, s = 0.0f;
+};
+
 inline Vector rotateRadians (float radians, const Vector& point)
+{
+    return Rotation (radians) (point);
+}
+
+/** The same rotation through glm's general matrices, as reference. */
+inline Vector rotateRadiansByMatrix (float radians, const Vector& point)
 {
     const auto rotation = glm::rotate (glm::mat4 (1.0f), radians, glm::vec3 (0.0f, 0.0f, 1.0f));
     return Vector (rotation * glm::vec4 (point, 1.0f));
@@ -30,6 +77,6 @@ inline Vector rotateRadians (float radians, const Vector& point)
 /** R(degrees) applied to the point. */
 inline Vector rotate (float degrees, const Vector& point)
 {
-    return rotateRadians (degrees * degreesToRadians, point);
+    return Rotation::ofDegrees (degrees) (point);
 }
 } // namespace Geometry

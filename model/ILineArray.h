@@ -47,6 +47,7 @@ public:
     virtual Utilities::IListenerList<Listener>& getListeners() = 0;
 
     virtual int getNumberOfModules() const = 0;
+    /** Refuses a count below 0 or above 99, and above 8 in mode 4. */
     virtual bool setNumberOfModules (int count) = 0;
     virtual float getPickPointPosition (int index) const = 0;
     virtual float getModuleAngleOffset (int module) const = 0;
@@ -54,8 +55,15 @@ public:
     virtual bool setSplayAngle (int module, int degrees) = 0;
     virtual juce::Array<int> getAllowedSplayAngles (int module) const = 0;
     virtual float getModuleAngle (int module) const = 0;
+    /** Refuses an angle that is not finite; takes any other, even one
+        outside the limits, until the next change brings it within them. */
     virtual bool setAimingAngle (float degrees) = 0;
     virtual float getAimingAngleForPickPoint (int index) const = 0;
+    /** The limits of the aiming angle outside single-pick-point mode: the
+        ground-stack frame's own, or on the hanging frame the angles of the
+        two end holes, the smaller first. Whenever they change (module count,
+        splay angles, mode, restore) the aiming angle is brought within them;
+        setAimingAngle itself takes any value. */
     virtual float getMinAimingAngle() const = 0;
     virtual float getMaxAimingAngle() const = 0;
     virtual int getPickPointForAimingAngle (float degrees) const = 0;

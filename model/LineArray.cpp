@@ -21,6 +21,13 @@ constexpr float quarterTurn = -1.5707964f;
 constexpr int groundStackMode = 4;
 constexpr int maxGroundStackModules = 8;
 
+/** The modes the panel offers: a document that names another keeps the
+    current one, so that the array shows and saves one the user can choose. */
+bool isRiggingMode (int mode) noexcept
+{
+    return mode == 1 || mode == 2 || mode == groundStackMode;
+}
+
 float length (const Geometry::Vector& v)
 {
     return std::sqrt (v.x * v.x + v.y * v.y + v.z * v.z);
@@ -112,7 +119,9 @@ bool LineArray::setNumberOfModules (int count)
 {
     const juce::ScopedLock sl (lock);
 
-    if (count < 0 || (riggingMode == groundStackMode && count > maxGroundStackModules))
+    // No more than a restore takes, so that every array can be saved and
+    // brought back as it is.
+    if (count < 0 || count > maxModules || (riggingMode == groundStackMode && count > maxGroundStackModules))
         return false;
 
     if (count == numberOfModules)
@@ -200,6 +209,11 @@ bool LineArray::setAimingAngle (float degrees)
 {
     const juce::ScopedLock sl (lock);
 
+    // A NaN would make every force NaN, and the design factors of NaN forces
+    // read as safe.
+    if (! std::isfinite (degrees))
+        return false;
+
     if (readAimingAngle() == degrees && readStoredFrameAngle() == getFrameAngle())
         return true;
 
@@ -232,7 +246,10 @@ float LineArray::getMinAimingAngle() const
     if (auto* groundFrame = dynamic_cast<const IGroundFrameAssembly*> (frame.get()))
         return groundFrame->getMinAimingAngle();
 
-    return getAimingAngleForPickPoint (0);
+    // The end holes' angles: the first is the smaller while the centre of
+    // gravity hangs below the frame, but a long array that curls up can bring
+    // it above, and then the order turns round.
+    return std::fmin (getAimingAngleForPickPoint (0), getAimingAngleForPickPoint (frame->getNumberOfPickPoints() - 1));
 }
 
 float LineArray::getMaxAimingAngle() const
@@ -240,7 +257,7 @@ float LineArray::getMaxAimingAngle() const
     if (auto* groundFrame = dynamic_cast<const IGroundFrameAssembly*> (frame.get()))
         return groundFrame->getMaxAimingAngle();
 
-    return getAimingAngleForPickPoint (frame->getNumberOfPickPoints() - 1);
+    return std::fmax (getAimingAngleForPickPoint (0), getAimingAngleForPickPoint (frame->getNumberOfPickPoints() - 1));
 }
 
 int LineArray::getPickPointForAimingAngle (float degrees) const
@@ -273,7 +290,7 @@ bool LineArray::setRiggingMode (int mode)
 
         if (wantedFrameType != frame->getFrameType())
         {
-            const auto aimingAngleLeft = readAimingAngle();
+            const auto aimingAngleLeft = readKeptAimingAngle();
             setFrameType (wantedFrameType);
 
             if (mode == groundStackMode)
@@ -301,6 +318,12 @@ bool LineArray::setRiggingMode (int mode)
         }
 
         updatePickPoint();
+
+        // The limits are those of the new mode, and an aiming angle brought
+        // back from the other frame was set without them. In mode 1 the
+        // pick point has just set the aiming angle.
+        if (mode != 1)
+            constrainAimingAngle();
     }
 
     notify ([] (Listener& l) { l.riggingModeChanged(); });
@@ -454,7 +477,7 @@ int LineArray::hitTest (juce::Point<float> point) const
         {
             auto* next = getSpeaker (module + 1);
             const auto splay = static_cast<float> (next->getSplayAngle());
-            Geometry::Vector offset;
+            Geometry::Vector offset (0.0f);
             next->getNextModuleOffset (offset);
 
             if (isGroundStack())
@@ -492,7 +515,9 @@ void LineArray::saveAttributes (juce::XmlElement& element) const
     element.setAttribute (typeId, getRiggingMode());
     element.setAttribute (hangingModulesId, hangingModules);
 
-    const auto current = static_cast<double> (readAimingAngle());
+    // Without modules the aiming angle reads 0; what is saved is the one the
+    // frame angle gives, so that the same pick point comes back with them.
+    const auto current = static_cast<double> (readKeptAimingAngle());
     const auto other = static_cast<double> (otherModeAimingAngle);
 
     if (isGroundStack())
@@ -556,17 +581,22 @@ void LineArray::restoreFromXml (const juce::XmlElement* element)
     restoreChildren (*element);
 
     const int previousMode = riggingMode;
-    riggingMode = AttributeValues::getInt (*element, typeId, riggingMode);
+    const int storedMode = AttributeValues::getInt (*element, typeId, riggingMode);
+
+    if (isRiggingMode (storedMode))
+        riggingMode = storedMode;
+
     setFrameType (riggingMode == groundStackMode ? 2 : 1);
 
     const auto previousAimingAngle = readAimingAngle();
     const auto previousFrameAngle = readStoredFrameAngle();
+    const auto keptAimingAngle = readKeptAimingAngle();
     const bool onGroundFrame = isGroundStack();
-    float aimingAngle = previousAimingAngle;
+    float aimingAngle = keptAimingAngle;
 
     if (storedVersion == 1 || storedVersion == 2)
     {
-        const auto stored = readAngle (aimingAngleId, previousAimingAngle);
+        const auto stored = readAngle (aimingAngleId, keptAimingAngle);
 
         if (storedVersion == 2 && onGroundFrame)
         {
@@ -585,7 +615,7 @@ void LineArray::restoreFromXml (const juce::XmlElement* element)
 
         const auto& ownId = onGroundFrame ? aimingAngleGroundId : aimingAngleHangingId;
         const auto& otherId = onGroundFrame ? aimingAngleHangingId : aimingAngleGroundId;
-        aimingAngle = readAngle (ownId, previousAimingAngle);
+        aimingAngle = readAngle (ownId, keptAimingAngle);
         otherModeAimingAngle = readAngle (otherId, otherModeAimingAngle);
     }
 
@@ -624,7 +654,7 @@ void LineArray::restoreFromXml (const juce::XmlElement* element)
 //==============================================================================
 float LineArray::getAngleOffset() const
 {
-    const auto moduleOffset = speakers.isEmpty() ? 0.0f : speakers.getFirst()->getAngleOffset();
+    const auto moduleOffset = speakers.isEmpty() ? 0.0f : getSpeaker (1)->getAngleOffset();
     return frame->getAngleOffset() + moduleOffset;
 }
 
@@ -646,10 +676,11 @@ void LineArray::calculateCentreOfGravity()
     for (int k = 1; k <= numberOfModules; ++k)
     {
         auto* speaker = getSpeaker (k);
-        Geometry::Vector centre;
+        Geometry::Vector centre (0.0f);
         speaker->getCentreOfGravity (centre);
 
-        const auto moduleCentre = origin + Geometry::rotate (theta, centre);
+        const auto turn = Geometry::Rotation::ofDegrees (theta);
+        const auto moduleCentre = origin + turn (centre);
         sum = sum + speaker->getWeight() * moduleCentre;
         mass = mass + speaker->getWeight();
 
@@ -657,7 +688,7 @@ void LineArray::calculateCentreOfGravity()
         {
             auto* next = getSpeaker (k + 1);
             const auto splay = static_cast<float> (next->getSplayAngle());
-            Geometry::Vector offset;
+            Geometry::Vector offset (0.0f);
 
             if (ground)
             {
@@ -672,7 +703,7 @@ void LineArray::calculateCentreOfGravity()
                 // Each module hangs from the lower joint of the one above it,
                 // turned back by its own splay angle.
                 speaker->getNextModuleOffset (offset);
-                origin = origin + Geometry::rotate (theta, offset);
+                origin = origin + turn (offset);
                 theta = theta - splay;
             }
         }
@@ -736,10 +767,12 @@ void LineArray::calculateSubArrayCentreOfGravity (int d)
     if (d == 0)
         resizeFilled (subArrayCentresOfGravity, numberOfModules + 1, Geometry::Vector (0.0f));
 
+    moduleTurns.resize ((size_t) numberOfModules + 1);
+
     for (int item = numberOfModules; item >= d; --item)
     {
         auto phi = getOr (angles, item, 0.0f);
-        Geometry::Vector c, q;
+        Geometry::Vector c (0.0f), q (0.0f);
 
         if (item == 0)
         {
@@ -748,7 +781,7 @@ void LineArray::calculateSubArrayCentreOfGravity (int d)
         }
         else
         {
-            Geometry::Vector centre, groundStackOffset;
+            Geometry::Vector centre (0.0f), groundStackOffset (0.0f);
             getSpeaker (item)->getCentreOfGravity (centre);
             getGroundStackOffset (item, groundStackOffset);
             getNextModuleOffset (item, q);
@@ -756,12 +789,14 @@ void LineArray::calculateSubArrayCentreOfGravity (int d)
             phi = phi - getModuleAngleOffset (item);
         }
 
-        const auto own = Geometry::rotate (phi, c);
+        const auto turn = Geometry::Rotation::ofDegrees (phi);
+        moduleTurns[(size_t) item] = turn;
+        const auto own = turn (c);
         Geometry::Vector result = own;
 
         if (item < numberOfModules)
         {
-            const auto t = subArrayCentresOfGravity[item + 1] + Geometry::rotate (phi, q);
+            const auto t = subArrayCentresOfGravity[item + 1] + turn (q);
             const auto f = cumulativeWeights[item + 1] / cumulativeWeights[item];
             result = (t - own) * f + own;
         }
@@ -779,19 +814,22 @@ void LineArray::calculateLinkForces()
 
     for (int n = 1; n <= numberOfModules; ++n)
     {
-        const auto theta = getOr (angles, n, 0.0f) - getModuleAngleOffset (n);
+        // The module's turn, angles[n] minus its angle offset, as the
+        // sub-array step just computed it for the same module.
+        const auto& turn = moduleTurns[(size_t) n];
         const auto weight = getOr (cumulativeWeights, n, 0.0f);
         const auto centre = getOr (subArrayCentresOfGravity, n, Geometry::Vector (0.0f));
 
-        Geometry::Vector pin;
+        Geometry::Vector pin (0.0f);
         getRearLinkPin (n, pin, false);
-        const auto rearPin = Geometry::rotate (theta, pin);
+        const auto rearPin = turn (pin);
 
         // Each link takes half the weight; a pair of opposite forces at right
         // angles to the line from the joint to the rear pin balances the
         // moment of the weight about the joint.
         const auto moment = (rearPin.x * 0.5f - centre.x) * weight / length (pin);
-        const auto perpendicular = Geometry::rotateRadians (quarterTurn, -rearPin);
+        static const Geometry::Rotation quarterTurnRotation (quarterTurn);
+        const auto perpendicular = quarterTurnRotation (-rearPin);
         const auto u = perpendicular * (1.0f / length (perpendicular));
 
         const Geometry::Vector front (u.x * moment, weight * 0.5f + u.y * moment, u.z * moment);
@@ -800,11 +838,14 @@ void LineArray::calculateLinkForces()
         frontLinkForces.set (n, front);
         rearLinkForces.set (n, rear);
 
-        if (length (front) > maxFrontLinkForce)
-            maxFrontLinkForce = length (front);
+        const auto frontForce = length (front);
+        const auto rearForce = length (rear);
 
-        if (length (rear) > maxRearLinkForce)
-            maxRearLinkForce = length (rear);
+        if (frontForce > maxFrontLinkForce)
+            maxFrontLinkForce = frontForce;
+
+        if (rearForce > maxRearLinkForce)
+            maxRearLinkForce = rearForce;
     }
 }
 
@@ -819,20 +860,26 @@ void LineArray::updatePickPoint()
 
 void LineArray::constrainAimingAngle()
 {
-    const auto angle = getAimingAngleForPickPoint (-1);
-
     if (riggingMode == 1)
     {
-        setAimingAngle (angle);
+        setAimingAngle (getAimingAngleForPickPoint (-1));
+        return;
     }
-    else if (getMinAimingAngle() > angle)
-    {
-        setAimingAngle (getMinAimingAngle());
-    }
-    else if (angle > getMaxAimingAngle())
-    {
-        setAimingAngle (getMaxAimingAngle());
-    }
+
+    // Within the limits, which the panel's editor keeps to as well: the loads
+    // are always those of the angle the editor shows. On the hanging frame
+    // the pick point is the end hole, whose own angle is a limit, so the
+    // aiming angle itself is compared; on the ground-stack frame it is the
+    // frame angle plus an offset of 0, the aiming angle once a change of
+    // frame is complete.
+    const auto angle = isGroundStack() ? getAimingAngleForPickPoint (-1) : readKeptAimingAngle();
+    const auto lowest = getMinAimingAngle();
+    const auto highest = getMaxAimingAngle();
+
+    if (angle < lowest)
+        setAimingAngle (lowest);
+    else if (angle > highest)
+        setAimingAngle (highest);
 }
 
 float LineArray::getPickPointPositionForFrameAngle (float frameAngle) const
@@ -868,7 +915,7 @@ void LineArray::addSpeakersUpTo (int count)
 {
     while (speakers.size() < count)
     {
-        auto speaker = makeSpeaker();
+        auto speaker = std::make_shared<Speaker>();
         speakers.add (speaker);
         addChild (std::weak_ptr<IPersistent> (speaker));
     }
@@ -880,14 +927,25 @@ bool LineArray::speakerExists (int module) const noexcept
     return module >= 1 && module <= speakers.size();
 }
 
-ISpeaker* LineArray::getSpeaker (int module) const noexcept
+Speaker* LineArray::getSpeaker (int module) const noexcept
 {
-    return speakerExists (module) ? speakers.getUnchecked (module - 1).get() : nullptr;
+    // By reference: the array keeps ownership, and a copy of the shared
+    // pointer would be an atomic count change per call in a process with more
+    // than one thread, a large part of every recalculation.
+    return speakerExists (module) ? speakers.getReference (module - 1).get() : nullptr;
 }
 
 float LineArray::readAimingAngle() const noexcept
 {
     return angles.size() >= 2 ? angles.getUnchecked (1) : 0.0f;
+}
+
+float LineArray::readKeptAimingAngle() const
+{
+    if (angles.size() >= 2)
+        return angles.getUnchecked (1);
+
+    return angles.isEmpty() ? 0.0f : angles.getUnchecked (0) + getAngleOffset();
 }
 
 float LineArray::readStoredFrameAngle() const noexcept

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "IFrameAssembly.h"
 #include "ILineArray.h"
 #include "ISpeaker.h"
-#include "IFrameAssembly.h"
+#include "Speaker.h"
 
 #include <PersistentObjectBase.h>
 
 #include <memory>
+#include <vector>
 
 /** The line array: modules, splay angles, rigging mode with its frame, aiming
     angle and pick point, and the loads computed from them. Stored as the
@@ -70,8 +72,8 @@ public:
     void restoreAttributes (const juce::XmlElement& element) override;
     void restoreFromXml (const juce::XmlElement* element) override;
 
-    /** The module count a restored document may bring: the panel's editor
-        takes two digits. */
+    /** The largest module count: the panel's editor takes two digits, and
+        neither the setter nor a restore takes more. */
     static constexpr int maxModules = 99;
 
     static const juce::Identifier modulesId;
@@ -100,8 +102,13 @@ private:
     void addSpeakersUpTo (int count);
 
     bool speakerExists (int module) const noexcept;
-    ISpeaker* getSpeaker (int module) const noexcept;
+    Speaker* getSpeaker (int module) const noexcept;
     float readAimingAngle() const noexcept;
+
+    /** The aiming angle as read while module 1 exists; without modules
+        (when it reads 0) the one that the stored frame angle gives, to which
+        the aiming angle returns when modules come back. */
+    float readKeptAimingAngle() const;
     float readStoredFrameAngle() const noexcept;
     void writeAngle (int index, float value);
     bool isGroundStack() const;
@@ -112,7 +119,7 @@ private:
     int numberOfModules = 0;
     int hangingModules = -1;
     int riggingMode = 1;
-    juce::Array<std::shared_ptr<ISpeaker>> speakers;
+    juce::Array<std::shared_ptr<Speaker>> speakers;
     std::unique_ptr<IFrameAssembly> frame;
     std::unique_ptr<IFrameAssembly> spareFrame;
     bool batchUpdate = false;
@@ -122,6 +129,10 @@ private:
     juce::Array<float> cumulativeWeights;
     Geometry::Vector centreOfGravity { 0.0f };
     juce::Array<Geometry::Vector> subArrayCentresOfGravity;
+
+    // Each item's turn in the world, kept by the sub-array step for the link
+    // forces that follow it, which turn the same module by the same angle.
+    std::vector<Geometry::Rotation> moduleTurns;
     float maxFrontLinkForce = 0.0f;
     float maxRearLinkForce = 0.0f;
     juce::Array<Geometry::Vector> frontLinkForces;

@@ -10,11 +10,8 @@ Speaker::Speaker()
     // 18 is not among them: the rigging has no hole for it.
     for (auto angle : { 0, 2, 4, 6, 8, 10, 12, 14, 16, 20 })
         allowedSplayAngles.add (angle);
-}
 
-int Speaker::getSplayAngle() const
-{
-    return splayAngle;
+    rotatedRearLinkPin = turnRearLinkPin (splayAngle);
 }
 
 bool Speaker::setSplayAngle (int degrees)
@@ -23,6 +20,7 @@ bool Speaker::setSplayAngle (int degrees)
         return false;
 
     splayAngle = degrees;
+    rotatedRearLinkPin = turnRearLinkPin (degrees);
     return true;
 }
 
@@ -31,40 +29,12 @@ juce::Array<int> Speaker::getAllowedSplayAngles() const
     return allowedSplayAngles;
 }
 
-float Speaker::getAngleOffset() const
+Geometry::Vector Speaker::turnRearLinkPin (int degrees) const
 {
-    return -10.0f;
-}
-
-float Speaker::getWeight() const
-{
-    return 63.771f;
-}
-
-void Speaker::getCentreOfGravity (Geometry::Vector& out) const
-{
-    static const Geometry::Vector centre (-6.6396f, -6.608f, 0.0f);
-    out = Geometry::rotate (getAngleOffset(), centre);
-}
-
-void Speaker::getNextModuleOffset (Geometry::Vector& out) const
-{
-    out = Geometry::Vector (-2.305f, -13.0733f, 0.0f);
-}
-
-void Speaker::getRearLinkPin (Geometry::Vector& out, bool unrotated) const
-{
-    static const Geometry::Vector pin (-9.055118f, 0.0f, 0.0f);
-
-    if (unrotated)
-    {
-        out = pin;
-        return;
-    }
-
     // The pin sits on an arc: at the largest splay angle it is where the
     // unrotated point says, smaller angles turn it clockwise.
-    out = Geometry::rotate (static_cast<float> (splayAngle - allowedSplayAngles.getLast()), pin);
+    static const Geometry::Vector pin (-9.055118f, 0.0f, 0.0f);
+    return Geometry::rotate (static_cast<float> (degrees - allowedSplayAngles.getLast()), pin);
 }
 
 void Speaker::getRearLinkLowerPin (Geometry::Vector& out) const
@@ -73,11 +43,6 @@ void Speaker::getRearLinkLowerPin (Geometry::Vector& out) const
         out = Geometry::Vector (-8.26277f, -1.49043f, 0.0f);
     else
         out = Geometry::Vector (-7.75474f, -0.84586f, 0.0f);
-}
-
-void Speaker::getGroundStackPin (Geometry::Vector& out) const
-{
-    out = Geometry::Vector (-8.509029f, 3.097033f, 0.0f);
 }
 
 void Speaker::getBounds (juce::Rectangle<float>& out) const

@@ -15,16 +15,32 @@ class Speaker final : public ISpeaker,
 public:
     Speaker();
 
-    int getSplayAngle() const override;
+    // The constants and the splay angle are defined here: the line array
+    // asks for them several times per module on every change, and holding
+    // its modules as this class it has them inlined.
+    int getSplayAngle() const override { return splayAngle; }
     bool setSplayAngle (int degrees) override;
     juce::Array<int> getAllowedSplayAngles() const override;
-    float getAngleOffset() const override;
-    float getWeight() const override;
-    void getCentreOfGravity (Geometry::Vector& out) const override;
-    void getNextModuleOffset (Geometry::Vector& out) const override;
-    void getRearLinkPin (Geometry::Vector& out, bool unrotated) const override;
+    float getAngleOffset() const override { return -10.0f; }
+    float getWeight() const override { return 63.771f; }
+
+    void getCentreOfGravity (Geometry::Vector& out) const override
+    {
+        // The angle offset is a constant of the module: turned once, not on
+        // every recalculation.
+        static const Geometry::Vector centre = Geometry::rotate (-10.0f, { -6.6396f, -6.608f, 0.0f });
+        out = centre;
+    }
+
+    void getNextModuleOffset (Geometry::Vector& out) const override { out = Geometry::Vector (-2.305f, -13.0733f, 0.0f); }
+
+    void getRearLinkPin (Geometry::Vector& out, bool unrotated) const override
+    {
+        out = unrotated ? Geometry::Vector (-9.055118f, 0.0f, 0.0f) : rotatedRearLinkPin;
+    }
+
     void getRearLinkLowerPin (Geometry::Vector& out) const override;
-    void getGroundStackPin (Geometry::Vector& out) const override;
+    void getGroundStackPin (Geometry::Vector& out) const override { out = Geometry::Vector (-8.509029f, 3.097033f, 0.0f); }
     void getBounds (juce::Rectangle<float>& out) const override;
 
     juce::String getTypeName() const override;
@@ -35,8 +51,13 @@ public:
     static constexpr const char* typeName = "Speaker";
 
 private:
+    Geometry::Vector turnRearLinkPin (int degrees) const;
+
     juce::Array<int> allowedSplayAngles;
     int splayAngle = 20;
+
+    // Turned when the splay angle is set: every recalculation asks for it.
+    Geometry::Vector rotatedRearLinkPin;
 };
 
 /** A new module with the allowed angles and splay angle 20. */

@@ -1,8 +1,11 @@
 #include "LineArrayTestUtilities.h"
 
+#include <Speaker.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -246,10 +249,49 @@ void apply (LineArray& array, const Configuration& config)
 
     ASSERT_TRUE (array.setAimingAngle (config.aimingAngle));
 }
+
+/** Where each module's joint (where its front link force acts) and its
+    centre of gravity lie in the world, built from the module angles, the
+    attach point and a module's own offsets: hanging, the joint is the
+    module's origin and the next module hangs from the point the next-module
+    offset gives; on the ground-stack frame the joint is the module's lower
+    end, the next-module offset (negated there) leads up to its origin, on
+    which the next module stands. */
+struct Placement
+{
+    Geometry::Vector joint, centre;
+};
+
+std::vector<Placement> placeModules (const LineArray& array)
+{
+    const bool ground = array.getRiggingMode() == 4;
+    Geometry::Vector attach, ownCentre;
+    array.getFrameAttachPoint (attach);
+    makeSpeaker()->getCentreOfGravity (ownCentre);
+
+    std::vector<Placement> result;
+    auto joint = Geometry::rotate (array.getFrameAngle(), attach);
+
+    for (int n = 1; n <= array.getNumberOfModules(); ++n)
+    {
+        const auto turn = array.getModuleAngle (n) - array.getModuleAngleOffset (n);
+        Geometry::Vector offset;
+        array.getNextModuleOffset (n, offset);
+
+        const auto next = joint + Geometry::rotate (turn, offset);
+        result.push_back ({ joint, (ground ? next : joint) + Geometry::rotate (turn, ownCentre) });
+        joint = next;
+    }
+
+    return result;
+}
 } // namespace
 
-TEST (RiggingCalculations, link_forces_carry_the_weight_beyond_each_module)
+TEST (RiggingCalculations, link_forces_balance_the_moment_of_the_weight_beyond_each_module)
 {
+    // About each module's joint the front force has no moment; the rear
+    // force at the rear-link pin must balance the weight of the module and of
+    // every module beyond it, acting at their centre of gravity.
     for (const auto& config : configurations())
     {
         LineArray array;
@@ -257,14 +299,27 @@ TEST (RiggingCalculations, link_forces_carry_the_weight_beyond_each_module)
         SCOPED_TRACE ("mode " + std::to_string (config.mode) + ", " + std::to_string (config.modules) + " modules, pattern "
                       + std::to_string (config.splayPattern) + ", aiming " + std::to_string (config.aimingAngle));
 
+        const auto placements = placeModules (array);
+
         for (int n = 1; n <= config.modules; ++n)
         {
-            const auto sum = front (array, n) + rear (array, n);
             const auto w = array.getCumulativeWeight (n);
-            EXPECT_NEAR (sum.x, 0.0f, 1.0e-4f * w);
-            EXPECT_NEAR (sum.y, w, 1.0e-5f * w);
-            EXPECT_EQ (sum.z, 0.0f);
             EXPECT_NEAR (w, 63.771f * static_cast<float> (config.modules - n + 1), 1.0e-3f);
+
+            Geometry::Vector centre (0.0f);
+
+            for (int k = n; k <= config.modules; ++k)
+                centre += placements[(size_t) k - 1].centre;
+
+            const auto lever = centre / static_cast<float> (config.modules - n + 1) - placements[(size_t) n - 1].joint;
+
+            Geometry::Vector pin;
+            array.getRearLinkPin (n, pin, false);
+            const auto p = Geometry::rotate (array.getModuleAngle (n) - array.getModuleAngleOffset (n), pin);
+            const auto b = rear (array, n);
+
+            const auto scale = w * (magnitude (p) + std::abs (lever.x));
+            EXPECT_NEAR (p.x * b.y - p.y * b.x, lever.x * w, 2.0e-5f * scale) << "module " << n;
         }
 
         EXPECT_NEAR (array.getCumulativeWeight (0),

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <sstream>
+#include <utility>
 
 using Events = std::vector<std::string>;
 
@@ -180,18 +183,21 @@ TEST (LineArrayDocument, twelve_modules_on_the_ground_stack_frame_are_taken_as_s
 
 TEST (LineArrayDocument, older_versions_store_one_aiming_angle)
 {
+    // Versions 1 and 2 kept no module count for leaving ground-stack mode:
+    // a "hangingModules" in them is not theirs and is not read.
     const struct
     {
         const char* element;
         int mode;
-        float aimingAngle; // NaN: snapped to the nearest hole
+        float aimingAngle;
         float otherModeAngle;
+        int hangingModules;
     } cases[] = {
-        { "<LineArray version=\"1\" modules=\"8\" type=\"4\" aimingAngle=\"2.5\" aimingAngleGround=\"1\"/>", 4, 2.5f, 0.0f },
-        { "<LineArray version=\"2\" modules=\"8\" type=\"2\" aimingAngle=\"-1.5\"/>", 2, -1.5f, 0.0f },
-        { "<LineArray version=\"2\" modules=\"8\" type=\"4\" aimingAngle=\"-1.5\"/>", 4, 0.0f, -1.5f },
-        { "<LineArray version=\"3\" modules=\"8\" type=\"4\" aimingAngle=\"-1.5\" aimingAngleGround=\"3\" aimingAngleHanging=\"-2\"/>", 4, 3.0f, -2.0f },
-        { "<LineArray modules=\"8\" type=\"2\" aimingAngleGround=\"3\" aimingAngleHanging=\"-2\"/>", 2, -2.0f, 3.0f },
+        { "<LineArray version=\"1\" modules=\"8\" type=\"4\" aimingAngle=\"2.5\" aimingAngleGround=\"1\" hangingModules=\"12\"/>", 4, 2.5f, 0.0f, -1 },
+        { "<LineArray version=\"2\" modules=\"8\" type=\"2\" aimingAngle=\"-1.5\" hangingModules=\"12\"/>", 2, -1.5f, 0.0f, -1 },
+        { "<LineArray version=\"2\" modules=\"8\" type=\"4\" aimingAngle=\"-1.5\" hangingModules=\"12\"/>", 4, 0.0f, -1.5f, -1 },
+        { "<LineArray version=\"3\" modules=\"8\" type=\"4\" aimingAngle=\"-1.5\" aimingAngleGround=\"3\" aimingAngleHanging=\"-2\" hangingModules=\"12\"/>", 4, 3.0f, -2.0f, 12 },
+        { "<LineArray modules=\"8\" type=\"2\" aimingAngleGround=\"3\" aimingAngleHanging=\"-2\" hangingModules=\"12\"/>", 2, -2.0f, 3.0f, 12 },
     };
 
     for (const auto& c : cases)
@@ -202,6 +208,101 @@ TEST (LineArrayDocument, older_versions_store_one_aiming_angle)
         EXPECT_EQ (array.getRiggingMode(), c.mode);
         EXPECT_EQ (array.getModuleAngle (1), c.aimingAngle);
         EXPECT_EQ (otherModeAimingAngle (array), c.otherModeAngle);
+        EXPECT_EQ (hangingModules (array), c.hangingModules);
+    }
+}
+
+TEST (LineArrayDocument, what_an_element_leaves_out_keeps_its_current_value)
+{
+    // No "type": the mode stays, and the angle of its frame is read.
+    {
+        LineArray array;
+        ASSERT_TRUE (array.setRiggingMode (4));
+        ASSERT_TRUE (array.setAimingAngle (2.5f));
+        array.restoreFromXml (parse ("<LineArray version=\"3\" modules=\"5\" aimingAngleGround=\"-1\"/>").get());
+        EXPECT_EQ (array.getRiggingMode(), 4);
+        EXPECT_EQ (array.getNumberOfModules(), 5);
+        EXPECT_EQ (array.getModuleAngle (1), -1.0f);
+    }
+
+    // No angle for the other frame: the remembered one stays, on either frame.
+    for (int mode : { 1, 4 })
+    {
+        SCOPED_TRACE (mode);
+        const int otherMode = mode == 4 ? 1 : 4;
+        LineArray array;
+        ASSERT_TRUE (array.setRiggingMode (otherMode));
+        ASSERT_TRUE (array.setAimingAngle (otherMode == 4 ? 3.0f : array.getAimingAngleForPickPoint (0)));
+        const auto remembered = array.getModuleAngle (1);
+        ASSERT_TRUE (array.setRiggingMode (mode));
+
+        const auto* ownName = mode == 4 ? "aimingAngleGround" : "aimingAngleHanging";
+        array.restoreFromXml (parse (juce::String ("<LineArray version=\"3\" type=\"") + juce::String (mode) + "\" " + ownName + "=\"-2\"/>")
+                                  .get());
+        EXPECT_EQ (otherModeAimingAngle (array), remembered);
+        ASSERT_TRUE (array.setRiggingMode (otherMode));
+        EXPECT_EQ (array.getModuleAngle (1), remembered);
+    }
+}
+
+TEST (LineArrayDocument, a_restore_that_turns_only_the_frame_announces_the_aiming_angle)
+{
+    // Front-back at 0 degrees, restored to a ground stack at 0 degrees: the
+    // aiming angle reads the same, but the frame turns from 10 to 0.
+    LineArray array;
+    ASSERT_TRUE (array.setRiggingMode (2));
+    ASSERT_TRUE (array.setAimingAngle (0.0f));
+    ASSERT_EQ (array.getFrameAngle(), 10.0f);
+    RecordingListener listener;
+    array.getListeners().add (&listener);
+
+    array.restoreFromXml (parse ("<LineArray version=\"3\" type=\"4\" aimingAngleGround=\"0\" aimingAngleHanging=\"0\"/>").get());
+    EXPECT_EQ (array.getModuleAngle (1), 0.0f);
+    EXPECT_EQ (array.getFrameAngle(), 0.0f);
+    EXPECT_EQ (listener.take(), Events ({ "mode", "aiming" }));
+}
+
+TEST (LineArrayDocument, a_restored_aiming_angle_is_brought_within_the_limits)
+{
+    // An infinity stands for the limit that the stored angle lies beyond.
+    constexpr auto lowest = -std::numeric_limits<float>::infinity();
+    constexpr auto highest = std::numeric_limits<float>::infinity();
+
+    const struct
+    {
+        const char* element;
+        float expected; // the aiming angle, or the limit it is brought to
+    } cases[] = {
+        { "<LineArray version=\"3\" type=\"2\" aimingAngleHanging=\"40\"/>", highest },
+        { "<LineArray version=\"3\" type=\"2\" aimingAngleHanging=\"1e30\"/>", highest },
+        { "<LineArray version=\"3\" type=\"2\" aimingAngleHanging=\"-40\"/>", lowest },
+        { "<LineArray version=\"3\" type=\"2\" aimingAngleHanging=\"3\"/>", 3.0f },
+        { "<LineArray version=\"2\" type=\"2\" aimingAngle=\"40\"/>", highest },
+        { "<LineArray version=\"3\" type=\"2\" modules=\"20\" aimingAngleHanging=\"0\"/>", lowest },
+        { "<LineArray version=\"3\" type=\"4\" aimingAngleGround=\"40\"/>", highest },
+        { "<LineArray version=\"3\" type=\"4\" aimingAngleGround=\"-40\"/>", lowest },
+        { "<LineArray version=\"3\" type=\"4\" aimingAngleGround=\"-5.8\"/>", -5.8f },
+        { "<LineArray version=\"1\" type=\"4\" aimingAngle=\"-6\"/>", lowest },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.element);
+        LineArray array;
+        array.restoreFromXml (parse (c.element).get());
+
+        const auto expected = c.expected == lowest    ? array.getMinAimingAngle()
+                              : c.expected == highest ? array.getMaxAimingAngle()
+                                                      : c.expected;
+        EXPECT_EQ (array.getModuleAngle (1), expected);
+
+        // The loads are those of the angle the editor shows.
+        LineArray set;
+        ASSERT_TRUE (set.setRiggingMode (array.getRiggingMode()));
+        ASSERT_TRUE (set.setNumberOfModules (array.getNumberOfModules()));
+        ASSERT_TRUE (set.setAimingAngle (array.getModuleAngle (1)));
+        EXPECT_EQ (array.getMaxFrontLinkStress(), set.getMaxFrontLinkStress());
+        EXPECT_EQ (array.getMaxRearLinkStress(), set.getMaxRearLinkStress());
     }
 }
 
@@ -278,6 +379,8 @@ TEST (LineArrayDocument, values_no_panel_could_set_keep_the_current_state)
         "<LineArray version=\"3\" aimingAngleHanging=\"-inf\"/>",
         "<LineArray version=\"3\" aimingAngleHanging=\"1e999\"/>",
         "<LineArray version=\"3\" aimingAngleHanging=\"1e300\"/>",
+        "<LineArray version=\"3\" aimingAngleHanging=\"1e4294967297\"/>",
+        "<LineArray version=\"3\" aimingAngleHanging=\"-1e4294967297\"/>",
         "<LineArray version=\"2\" aimingAngle=\"NaN\"/>",
         "<LineArray version=\"3\" hangingModules=\"2147483647\"/>",
         "<LineArray version=\"3\" hangingModules=\"-7\"/>",
@@ -312,12 +415,196 @@ TEST (LineArrayDocument, text_without_a_number_reads_as_zero)
     EXPECT_EQ (ground.getModuleAngle (1), 0.0f);
 }
 
-TEST (LineArrayDocument, an_unknown_rigging_mode_hangs_the_array_like_front_back)
+TEST (LineArrayDocument, a_rigging_mode_the_panel_cannot_choose_keeps_the_current_one)
 {
-    LineArray array;
-    array.restoreFromXml (parse ("<LineArray version=\"3\" type=\"3\" aimingAngleHanging=\"-2\"/>").get());
-    EXPECT_EQ (array.getRiggingMode(), 3);
-    EXPECT_EQ (currentHole (array), 1);
-    EXPECT_EQ (array.getModuleAngle (1), -2.0f);
-    EXPECT_NEAR (array.getFlybarMotorLoad(), 545.568f, 0.001f);
+    // The rest of the element is still taken: only the mode is kept.
+    for (const char* type : { "3", "0", "-1", "5", "2147483647", "many", "" })
+    {
+        for (int currentMode : { 1, 2, 4 })
+        {
+            SCOPED_TRACE (std::string ("type \"") + type + "\" in mode " + std::to_string (currentMode));
+            LineArray array;
+            ASSERT_TRUE (array.setRiggingMode (currentMode));
+            RecordingListener listener;
+            array.getListeners().add (&listener);
+
+            array.restoreFromXml (parse (juce::String ("<LineArray version=\"3\" modules=\"6\" type=\"") + type + "\" aimingAngleHanging=\"-2\" aimingAngleGround=\"1.5\"/>")
+                                      .get());
+            EXPECT_EQ (array.getRiggingMode(), currentMode);
+            EXPECT_EQ (array.getNumberOfModules(), 6);
+            EXPECT_EQ (listener.take(), Events ({ "modules(6)", "aiming" }));
+
+            if (currentMode != 1)
+            {
+                EXPECT_EQ (array.getModuleAngle (1), currentMode == 4 ? 1.5f : -2.0f);
+            }
+
+            const auto saved = juce::parseXML (saveText (array));
+            EXPECT_EQ (saved->getIntAttribute ("type"), currentMode);
+        }
+    }
+}
+
+TEST (LineArrayDocument, an_array_saved_without_modules_comes_back_to_its_pick_point)
+{
+    const struct
+    {
+        int mode;
+        std::function<void (LineArray&)> aim;
+    } cases[] = {
+        { 1, [] (LineArray& a)
+          { a.setAimingAngle (a.getAimingAngleForPickPoint (0)); } },
+        { 1, [] (LineArray& a)
+          { a.setAimingAngle (a.getAimingAngleForPickPoint (9)); } },
+        { 2, [] (LineArray& a)
+          { a.setAimingAngle (10.0f); } },
+        { 4, [] (LineArray& a)
+          { a.setAimingAngle (3.0f); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.mode);
+        LineArray original;
+        ASSERT_TRUE (original.setRiggingMode (c.mode));
+        c.aim (original);
+        const auto hole = currentHole (original);
+        const auto aiming = original.getModuleAngle (1);
+
+        ASSERT_TRUE (original.setNumberOfModules (0));
+        LineArray restarted;
+        restarted.restoreFromXml (parse (saveText (original)).get());
+        ASSERT_TRUE (restarted.setNumberOfModules (8));
+        EXPECT_EQ (restarted.getModuleAngle (1), aiming);
+
+        if (c.mode == 1)
+        {
+            EXPECT_EQ (currentHole (restarted), hole);
+        }
+
+        // The same holds for the angle the other frame keeps meanwhile.
+        ASSERT_TRUE (original.setRiggingMode (c.mode == 4 ? 1 : 4));
+        ASSERT_TRUE (original.setRiggingMode (c.mode));
+        ASSERT_TRUE (original.setNumberOfModules (8));
+        EXPECT_EQ (original.getModuleAngle (1), aiming);
+    }
+}
+
+//==============================================================================
+// Saving and restoring between any two operations (a restart of the program)
+// must not change where they lead: every sequence of up to four operations
+// from a small set, each run once on one array and once with the array saved
+// and restored into a new one after every operation.
+namespace
+{
+const std::vector<std::pair<const char*, std::function<void (LineArray&)>>>& operations()
+{
+    static const std::vector<std::pair<const char*, std::function<void (LineArray&)>>> list = {
+        { "no modules", [] (LineArray& a)
+          { a.setNumberOfModules (0); } },
+        { "8 modules", [] (LineArray& a)
+          { a.setNumberOfModules (8); } },
+        { "12 modules", [] (LineArray& a)
+          { a.setNumberOfModules (12); } },
+        { "single pick point", [] (LineArray& a)
+          { a.setRiggingMode (1); } },
+        { "front-back", [] (LineArray& a)
+          { a.setRiggingMode (2); } },
+        { "ground stack", [] (LineArray& a)
+          { a.setRiggingMode (4); } },
+        // As the panel's editors set it, within the limits.
+        { "aiming angle 30 % up the range",
+          [] (LineArray& a)
+          { a.setAimingAngle (a.getMinAimingAngle() + (a.getMaxAimingAngle() - a.getMinAimingAngle()) * 0.3f); } },
+        { "hole 32", [] (LineArray& a)
+          { a.setAimingAngle (a.getAimingAngleForPickPoint (0)); } },
+        { "module 2 at 10", [] (LineArray& a)
+          { a.setSplayAngle (2, 10); } },
+    };
+
+    return list;
+}
+
+/** What a user can see of the array, and what it would save. */
+std::string describe (const LineArray& a)
+{
+    juce::XmlElement element ("LineArray");
+    a.saveToXml (&element);
+    std::ostringstream text;
+    text.precision (9);
+
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        text << element.getAttributeName (i) << "=" << element.getAttributeValue (i) << " ";
+
+    text << "splays";
+
+    for (auto* speaker : element.getChildIterator())
+        text << " " << speaker->getStringAttribute ("splayAngle");
+
+    text << " aiming " << a.getModuleAngle (1) << " frame " << a.getFrameAngle() << " limits "
+         << a.getMinAimingAngle() << "…" << a.getMaxAimingAngle() << " weight " << a.getCumulativeWeight (0)
+         << " front " << a.getMaxFrontLinkStress() << " rear " << a.getMaxRearLinkStress();
+
+    // Without modules the pick point is not drawn from anything the array
+    // keeps; it is found again from the frame angle once modules come back.
+    if (a.getNumberOfModules() > 0)
+        text << " pick point " << a.getPickPointPosition (-1);
+
+    return text.str();
+}
+
+struct Divergences
+{
+    int sequences = 0;
+    std::vector<std::string> examples;
+};
+
+void runSequences (std::vector<int>& sequence, const juce::String& restartedText, Divergences& result)
+{
+    for (int op = 0; op < (int) operations().size(); ++op)
+    {
+        sequence.push_back (op);
+
+        LineArray straight;
+
+        for (auto step : sequence)
+            operations()[(size_t) step].second (straight);
+
+        LineArray restarted;
+        restarted.restoreFromXml (parse (restartedText).get());
+        operations()[(size_t) op].second (restarted);
+
+        if (describe (straight) != describe (restarted))
+        {
+            ++result.sequences;
+
+            if (result.examples.size() < 5)
+            {
+                std::string names;
+
+                for (auto step : sequence)
+                    names += std::string (names.empty() ? "" : ", ") + operations()[(size_t) step].first;
+
+                result.examples.push_back (names + "\n  straight:  " + describe (straight) + "\n  restarted: " + describe (restarted));
+            }
+        }
+
+        if (sequence.size() < 4)
+            runSequences (sequence, saveText (restarted), result);
+
+        sequence.pop_back();
+    }
+}
+} // namespace
+
+TEST (LineArrayDocument, a_restart_between_any_two_operations_changes_nothing)
+{
+    Divergences divergences;
+    std::vector<int> sequence;
+    runSequences (sequence, saveText (LineArray()), divergences);
+
+    EXPECT_EQ (divergences.sequences, 0);
+
+    for (const auto& example : divergences.examples)
+        ADD_FAILURE() << example;
 }

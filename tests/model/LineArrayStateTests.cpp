@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using Events = std::vector<std::string>;
 
 class LineArrayState : public ::testing::Test
@@ -45,9 +48,33 @@ TEST_F (LineArrayState, refusals_change_nothing_and_notify_nobody)
     array.saveToXml (&saved);
 
     EXPECT_FALSE (array.setNumberOfModules (-1));
+    EXPECT_FALSE (array.setNumberOfModules (LineArray::maxModules + 1));
     EXPECT_FALSE (array.setSplayAngle (9, 4));
     EXPECT_FALSE (array.setSplayAngle (0, 4));
     EXPECT_FALSE (array.setSplayAngle (3, 18));
+
+    // An angle that is not a number, in every mode: the forces would be NaN
+    // and their design factors read as safe.
+    for (int mode : { 1, 2, 4 })
+    {
+        ASSERT_TRUE (array.setRiggingMode (mode));
+        juce::XmlElement inMode ("LineArray");
+        array.saveToXml (&inMode);
+        listener.take();
+
+        for (auto angle : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity() })
+            EXPECT_FALSE (array.setAimingAngle (angle)) << mode << ": " << angle;
+
+        EXPECT_TRUE (listener.take().empty());
+        juce::XmlElement after ("LineArray");
+        array.saveToXml (&after);
+        EXPECT_TRUE (after.isEquivalentTo (&inMode, false)) << mode;
+        EXPECT_TRUE (std::isfinite (array.getNetDesignFactor()));
+    }
+
+    ASSERT_TRUE (array.setRiggingMode (1));
+    listener.take();
 
     ASSERT_TRUE (array.setRiggingMode (4));
     listener.take();
@@ -150,6 +177,78 @@ TEST_F (LineArrayState, front_back_mode_uses_hole_one_and_keeps_the_aiming_angle
     EXPECT_EQ (listener.take(), Events ({ "mode" }));
 }
 
+TEST_F (LineArrayState, front_back_keeps_the_aiming_angle_within_the_limits_as_they_change)
+{
+    // The panel's editor cannot show an angle outside the limits: the loads
+    // must be those of an angle within them.
+    ASSERT_TRUE (array.setRiggingMode (2));
+    listener.take();
+
+    ASSERT_TRUE (array.setNumberOfModules (20));
+    EXPECT_NEAR (array.getMinAimingAngle(), 22.04f, 0.005f);
+    EXPECT_NEAR (array.getMaxAimingAngle(), 36.48f, 0.005f);
+    EXPECT_EQ (array.getModuleAngle (1), array.getMinAimingAngle());
+    EXPECT_EQ (listener.take(), Events ({ "aiming", "modules(20)" }));
+
+    // What the in-position table shows once the editor's 22.1 is taken.
+    ASSERT_TRUE (array.setAimingAngle (22.1f));
+    EXPECT_EQ (juce::String (array.getNetDesignFactor(), 1), "4.0");
+    EXPECT_EQ (std::ceil (array.getMaxFrontLinkStress()), 3550.0f);
+
+    // Shorter again, the limits fall below the angle.
+    ASSERT_TRUE (array.setNumberOfModules (8));
+    EXPECT_EQ (array.getModuleAngle (1), array.getMaxAimingAngle());
+    EXPECT_NEAR (array.getMaxAimingAngle(), 16.300f, 0.0005f);
+    listener.take();
+
+    // A splay angle moves the limits too.
+    ASSERT_TRUE (array.setSplayAngle (3, 0));
+    EXPECT_NEAR (array.getMaxAimingAngle(), 14.161f, 0.0005f);
+    EXPECT_EQ (array.getModuleAngle (1), array.getMaxAimingAngle());
+    EXPECT_EQ (listener.take(), Events ({ "aiming", "splay" }));
+
+    // The hanging aiming angle remembered in ground-stack mode comes back
+    // within the limits that the splay angles changed meanwhile.
+    ASSERT_TRUE (array.setSplayAngle (3, 4));
+    ASSERT_TRUE (array.setAimingAngle (16.2f));
+    ASSERT_TRUE (array.setRiggingMode (4));
+
+    for (int n = 2; n <= 8; ++n)
+        ASSERT_TRUE (array.setSplayAngle (n, 0));
+
+    listener.take();
+    ASSERT_TRUE (array.setRiggingMode (2));
+    EXPECT_NEAR (array.getMaxAimingAngle(), 7.875f, 0.0005f);
+    EXPECT_EQ (array.getModuleAngle (1), array.getMaxAimingAngle());
+    EXPECT_EQ (listener.take(), Events ({ "aiming", "aiming", "mode" }));
+}
+
+TEST_F (LineArrayState, a_curled_array_has_its_limits_in_order)
+{
+    // Fifty-one modules at 6 degrees curl up until the centre of gravity lies
+    // above the frame; the end holes' angles then come out the other way
+    // round.
+    ASSERT_TRUE (array.setRiggingMode (2));
+    ASSERT_TRUE (array.setNumberOfModules (51));
+
+    for (int n = 2; n <= 51; ++n)
+        ASSERT_TRUE (array.setSplayAngle (n, 6));
+
+    ASSERT_GT (centreOfGravity (array).y, 0.0f);
+    ASSERT_GT (array.getAimingAngleForPickPoint (0), array.getAimingAngleForPickPoint (31));
+    EXPECT_EQ (array.getMinAimingAngle(), array.getAimingAngleForPickPoint (31));
+    EXPECT_EQ (array.getMaxAimingAngle(), array.getAimingAngleForPickPoint (0));
+
+    for (float wanted : { -120.0f, -97.1f, 0.0f })
+    {
+        ASSERT_TRUE (array.setAimingAngle (wanted));
+        ASSERT_TRUE (array.setSplayAngle (51, 8));
+        ASSERT_TRUE (array.setSplayAngle (51, 6));
+        EXPECT_GE (array.getModuleAngle (1), array.getMinAimingAngle()) << wanted;
+        EXPECT_LE (array.getModuleAngle (1), array.getMaxAimingAngle()) << wanted;
+    }
+}
+
 TEST_F (LineArrayState, ground_stack_remembers_the_hanging_aiming_angle)
 {
     const auto hangingAiming = array.getModuleAngle (1);
@@ -171,6 +270,27 @@ TEST_F (LineArrayState, ground_stack_remembers_the_hanging_aiming_angle)
     juce::XmlElement back ("LineArray");
     array.saveAttributes (back);
     EXPECT_EQ (back.getStringAttribute ("aimingAngleGround"), "0");
+}
+
+TEST_F (LineArrayState, the_same_aiming_angle_on_the_other_frame_turns_the_frame)
+{
+    // 0 degrees front-back is a frame angle of 10; the ground stack takes its
+    // remembered 0 degrees as a frame angle of 0. The aiming angle reads the
+    // same before and after, the frame angle does not.
+    ASSERT_TRUE (array.setRiggingMode (2));
+    ASSERT_TRUE (array.setAimingAngle (0.0f));
+    EXPECT_EQ (array.getFrameAngle(), 10.0f);
+    listener.take();
+
+    ASSERT_TRUE (array.setRiggingMode (4));
+    EXPECT_EQ (array.getModuleAngle (1), 0.0f);
+    EXPECT_EQ (array.getFrameAngle(), 0.0f);
+    EXPECT_EQ (listener.take(), Events ({ "aiming", "mode" }));
+
+    ASSERT_TRUE (array.setRiggingMode (2));
+    EXPECT_EQ (array.getModuleAngle (1), 0.0f);
+    EXPECT_EQ (array.getFrameAngle(), 10.0f);
+    EXPECT_EQ (listener.take(), Events ({ "aiming", "mode" }));
 }
 
 TEST_F (LineArrayState, ground_stack_takes_at_most_eight_modules_and_gives_them_back)

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -202,4 +205,58 @@ TEST (FrameAssembly, set_pick_point_snaps_and_out_of_range_indexes_answer_the_cu
     EXPECT_NEAR (frame.getPickPointPosition (-1), -17.11265f, 1.0e-5f);
     EXPECT_EQ (frame.getPickPointPosition (32), frame.getPickPointPosition (5));
     EXPECT_EQ (frame.getPickPointPosition (-7), frame.getPickPointPosition (5));
+}
+
+TEST (Geometry, rotation_gives_the_same_bits_as_glms_matrices)
+{
+    // Every placement, centre of gravity and force of the model rests on this
+    // rotation; the written-out form must agree with glm::rotate to the bit,
+    // the sign of a zero included.
+    const auto bits = [] (float f)
+    {
+        std::uint32_t b;
+        std::memcpy (&b, &f, sizeof (b));
+        return b;
+    };
+
+    const Geometry::Vector points[] = {
+        { -9.055118f, 0.0f, 0.0f },
+        { -8.509029f, 3.097033f, 0.0f },
+        { -6.6396f, -6.608f, 0.0f },
+        { -2.305f, -13.0733f, 0.0f },
+        { 2.305f, 13.0733f, 0.0f },
+        { 0.0f, 0.0f, 0.0f },
+        { -0.0f, -0.0f, 0.0f },
+        { 1.0f, -0.0f, 0.0f },
+        { -0.0f, 1.0f, 0.0f },
+        { 1.0e-30f, -1.0e30f, 0.0f },
+        { 3.0f, 4.0f, 5.0f },
+        { -22.1531f, -44.8233f, -0.0f },
+    };
+
+    std::vector<float> angles = { 0.0f, -0.0f, 90.0f, -90.0f, 180.0f, 360.0f, 1.5707964f, -1.5707964f };
+
+    for (int i = -72000; i <= 72000; i += 7)
+        angles.push_back (static_cast<float> (i) * 0.01f);
+
+    int mismatches = 0;
+
+    for (auto degrees : angles)
+    {
+        for (auto radians : { degrees * Geometry::degreesToRadians, degrees })
+        {
+            for (const auto& p : points)
+            {
+                const auto fast = Geometry::rotateRadians (radians, p);
+                const auto reference = Geometry::rotateRadiansByMatrix (radians, p);
+
+                for (int k = 0; k < 3; ++k)
+                    if (bits (fast[k]) != bits (reference[k]) && mismatches++ < 10)
+                        ADD_FAILURE() << "angle " << radians << " rad, point (" << p.x << ", " << p.y << ", " << p.z
+                                      << "), component " << k << ": " << fast[k] << " against " << reference[k];
+            }
+        }
+    }
+
+    EXPECT_EQ (mismatches, 0);
 }

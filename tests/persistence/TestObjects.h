@@ -68,9 +68,11 @@ private:
 class TemporaryFolder
 {
 public:
+    // A name of its own: tests run as processes side by side, and two that
+    // both took the first free name would share, and delete, one folder.
     TemporaryFolder()
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("vdl-persistence-test", {}, false))
+                      .getChildFile ("vdl-persistence-test-" + juce::Uuid().toDashedString()))
     {
         folder.createDirectory();
     }
