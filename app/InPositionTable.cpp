@@ -1,5 +1,7 @@
 #include "InPositionTable.h"
 
+#include "ShownNumbers.h"
+
 #include <cmath>
 
 InPositionTable::InPositionTable (std::shared_ptr<IInPositionTableController> controllerToUse)
@@ -183,7 +185,7 @@ juce::String InPositionTable::formatWholeNumber (float value)
     if (std::isinf (value))
         return "inf";
 
-    return juce::String (std::ceil (value), 0);
+    return ShownNumbers::withDecimals (std::ceil (value), 0);
 }
 
 juce::String InPositionTable::formatOneDecimal (float value)
@@ -191,5 +193,5 @@ juce::String InPositionTable::formatOneDecimal (float value)
     if (std::isinf (value))
         return "inf";
 
-    return juce::String (value, 1);
+    return ShownNumbers::withDecimals (value, 1);
 }

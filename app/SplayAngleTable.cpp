@@ -1,5 +1,6 @@
 #include "SplayAngleTable.h"
 
+#include "ShownNumbers.h"
 #include "TableCellComponents.h"
 
 SplayAngleTable::SplayAngleTable (std::shared_ptr<ILineArrayController> controllerToUse)
@@ -63,7 +64,7 @@ juce::String SplayAngleTable::getPaintedText (int rowNumber, int columnId) const
         case splayAngleColumn:
             return rowNumber == 0 ? juce::String ("N/A") : juce::String();
         case aimingAngleColumn:
-            return juce::String (controller->getModuleAngle (rowNumber + 1), 1);
+            return ShownNumbers::withDecimals (controller->getModuleAngle (rowNumber + 1), 1);
         default:
             return {};
     }
@@ -138,7 +139,7 @@ juce::String SplayAngleTable::getCellText (int columnId, int rowNumber) const
         return juce::String (controller->getSplayAngle (rowNumber + 1));
 
     if (columnId == aimingAngleColumn)
-        return juce::String (controller->getModuleAngle (rowNumber + 1), 1);
+        return ShownNumbers::withDecimals (controller->getModuleAngle (rowNumber + 1), 1);
 
     return {};
 }
