@@ -70,6 +70,8 @@ public:
 
 private:
     void updateControlsFromModel();
+    bool isModeInBox (int mode) const;
+    void selectModeInBox (int mode);
     void showHoleInSinglePickPointItem();
     void repaintLoadsAndViews();
 

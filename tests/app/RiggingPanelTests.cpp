@@ -277,6 +277,50 @@ TEST_F (RiggingPanelTest, AModeChangedInTheModelIsShownInTheBox)
     EXPECT_EQ (panel.getSinglePickPointItemText(), holeText (27));
 }
 
+// A mode that the box has no item for (a damaged document once brought the
+// array such a mode) leaves the box as it was: it must never answer "no
+// mode" and pass 0, or any other number but a mode's, on to the array.
+TEST_F (RiggingPanelTest, AModeTheBoxHasNoItemForLeavesItAsItWasAndReachesNoArray)
+{
+    using ::testing::AnyOf;
+    using ::testing::Not;
+    using ::testing::Return;
+
+    auto watched = std::make_shared<NiceMock<WatchedController>>();
+    EXPECT_CALL (*watched, setRiggingMode (AnyOf (1, 2, 4))).Times (::testing::AnyNumber());
+    EXPECT_CALL (*watched, setRiggingMode (Not (AnyOf (1, 2, 4)))).Times (0);
+
+    RiggingCalcComponent watchedPanel (watched);
+    auto& box = watchedPanel.getRiggingModeComboBox();
+    ASSERT_TRUE (watched->setRiggingMode (2));
+    deliverPendingMessages();
+    ASSERT_EQ (box.getSelectedId(), 2);
+
+    for (const int mode : { 3, 0, -1, 8 })
+    {
+        ON_CALL (*watched, getRiggingMode()).WillByDefault (Return (mode));
+        watchedPanel.riggingModeChanged();
+        watchedPanel.aimingAngleChanged();
+        deliverPendingMessages();
+        EXPECT_EQ (box.getSelectedId(), 2) << "mode " << mode;
+        EXPECT_EQ (box.getText(), "Front-back") << "mode " << mode;
+    }
+
+    // Nor does a box left without a selection.
+    box.setSelectedId (0, juce::sendNotificationSync);
+    deliverPendingMessages();
+
+    // A panel made over such a model shows no mode until it hears of one.
+    RiggingCalcComponent newPanel (watched);
+    deliverPendingMessages();
+    EXPECT_EQ (newPanel.getRiggingModeComboBox().getSelectedId(), 0);
+
+    ON_CALL (*watched, getRiggingMode()).WillByDefault (Return (4));
+    newPanel.riggingModeChanged();
+    deliverPendingMessages();
+    EXPECT_EQ (newPanel.getRiggingModeComboBox().getSelectedId(), 4);
+}
+
 TEST_F (RiggingPanelTest, SavesTheArrayAndBothViewsBelowItsVersion)
 {
     juce::XmlElement element ("RiggingComponent");
