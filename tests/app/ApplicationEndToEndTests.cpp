@@ -234,6 +234,77 @@ INSTANTIATE_TEST_SUITE_P (
     [] (const auto& parameter)
     { return std::string (parameter.param.name); });
 
+/** True when the whole window, its frame included, lies on the screen. */
+bool isWhollyOnScreen (const XSession& session, const XSession::Geometry& g)
+{
+    const auto left = g.x - g.frameLeft;
+    const auto top = g.y - g.frameTop;
+    return left >= 0 && top >= 0 && left + g.outerWidth() <= session.getScreenWidth() && top + g.outerHeight() <= session.getScreenHeight();
+}
+
+struct LargeSize
+{
+    const char* name;
+    const char* width;
+    const char* height;
+    bool widthFits, heightFits;
+};
+
+class LargeRestoredSize : public ApplicationEndToEnd
+    , public ::testing::WithParamInterface<LargeSize>
+{
+};
+
+// The screen is 1600 by 1000. A window that the restored size grew about the
+// corner where it was centred at its default size is moved back onto the
+// screen; one that is larger than the screen, frame and menu bar included, is
+// made as large as the screen. The largest size an X11 window can have once
+// made every start crash in the first paint.
+TEST_P (LargeRestoredSize, KeepsTheWindowWhollyOnTheScreen)
+{
+    ASSERT_TRUE (getDataFolder().createDirectory().wasOk());
+    ASSERT_TRUE (getLastRunFile().replaceWithText (lastRunDocument (GetParam().width, GetParam().height)));
+
+    auto [app, window] = launchAndWaitForWindow();
+    ASSERT_NE (window, 0u);
+
+    const auto width = juce::String (GetParam().width).getIntValue();
+    const auto height = juce::String (GetParam().height).getIntValue();
+    std::optional<XSession::Geometry> geometry;
+
+    const auto settled = waitWhileNudging (window, resizeTimeout, [&]
+                                           {
+                                               geometry = session->getGeometry (window);
+
+                                               if (! geometry.has_value() || ! isWhollyOnScreen (*session, *geometry))
+                                                   return false;
+
+                                               const auto widthAsExpected = GetParam().widthFits ? geometry->width == width
+                                                                                                 : geometry->outerWidth() == session->getScreenWidth();
+                                               const auto heightAsExpected = GetParam().heightFits ? geometry->height == height + menuBarHeight
+                                                                                                   : geometry->outerHeight() == session->getScreenHeight();
+                                               return widthAsExpected && heightAsExpected; });
+
+    ASSERT_TRUE (geometry.has_value());
+    EXPECT_TRUE (settled) << "at " << geometry->x << ", " << geometry->y << ", " << geometry->width << " by " << geometry->height
+                          << " in a frame of " << geometry->outerWidth() << " by " << geometry->outerHeight();
+    EXPECT_TRUE (app->isRunning());
+
+    closeAndExpectCleanExit (*app, window);
+    expectSavedSize (geometry->width, geometry->height - menuBarHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Documents,
+    LargeRestoredSize,
+    ::testing::Values (
+        LargeSize { "GrownOffTheScreen", "1500", "900", true, true },
+        LargeSize { "AsLargeAsTheScreen", "1600", "1000", false, false },
+        LargeSize { "LargestX11Window", "32767", "32767", false, false },
+        LargeSize { "TallAndNarrow", "900", "20000", true, false }),
+    [] (const auto& parameter)
+    { return std::string (parameter.param.name); });
+
 // The menus are driven by a click on the menu's name and the arrow keys, so
 // that the position of every item is part of what is checked: File's first
 // item saves, the second loads, the one after the separator quits.
@@ -468,8 +539,7 @@ TEST_F (ApplicationEndToEnd, AboutDialogAndLicencesDialogOpenAndCloseEachOnTheir
 
     ASSERT_TRUE (session->clickAt (licences, contentX + 60, contentY + 70, 2));
     EXPECT_TRUE (waitWhileNudging (window, resizeTimeout, [&]
-                                   { return session->getPixel (licences, contentX + 100, contentY + 220) == std::optional<unsigned long> (0x555555u)
-                                            && session->getPixel (licences, contentX + 100, contentY + 90) != std::optional<unsigned long> (0x555555u); }));
+                                   { return session->getPixel (licences, contentX + 100, contentY + 220) == std::optional<unsigned long> (0x555555u) && session->getPixel (licences, contentX + 100, contentY + 90) != std::optional<unsigned long> (0x555555u); }));
 
     // The licences dialog's "Close" (170, 245, 60, 20) closes only it.
     ASSERT_TRUE (session->clickAt (licences, contentX + 200, contentY + 255));
@@ -483,7 +553,6 @@ TEST_F (ApplicationEndToEnd, AboutDialogAndLicencesDialogOpenAndCloseEachOnTheir
 
     closeAndExpectCleanExit (*app, window);
 }
-
 
 // Where zenity is installed it is the file dialog. This one stands in for it:
 // it notes how it was started, answers with the path that the test gave it
@@ -589,6 +658,30 @@ TEST_F (NativeFileDialog, OpensInTheDataFolderAndADialogThatDiesIsCancelled)
 
     closeAndExpectCleanExit (*app, window);
     expectSavedSize (1100, defaultHeight);
+}
+
+TEST_F (NativeFileDialog, LoadingAProjectLargerThanTheScreenKeepsTheProgramRunningAndTheWindowOnTheScreen)
+{
+    auto [app, window] = launchAndWaitForWindow();
+    ASSERT_NE (window, 0u);
+    ASSERT_TRUE (session->waitForSize (window, defaultWidth, defaultWindowHeight, resizeTimeout).has_value());
+
+    const auto project = root.getChildFile ("huge.vdl");
+    ASSERT_TRUE (project.replaceWithText (lastRunDocument ("32767", "32767")));
+    answerWith (project, false);
+    chooseMenuItem (window, fileMenuX, 2);
+
+    std::optional<XSession::Geometry> geometry;
+    EXPECT_TRUE (waitWhileNudging (window, resizeTimeout, [&]
+                                   { geometry = session->getGeometry (window);
+                                     return geometry.has_value() && isWhollyOnScreen (*session, *geometry)
+                                            && geometry->outerWidth() == session->getScreenWidth()
+                                            && geometry->outerHeight() == session->getScreenHeight(); }));
+    ASSERT_TRUE (app->isRunning()) << "loading the project ended the program";
+    ASSERT_TRUE (geometry.has_value());
+
+    closeAndExpectCleanExit (*app, window);
+    expectSavedSize (geometry->width, geometry->height - menuBarHeight);
 }
 
 } // namespace
