@@ -554,58 +554,6 @@ TEST_F (ApplicationEndToEnd, AboutDialogAndLicencesDialogOpenAndCloseEachOnTheir
     closeAndExpectCleanExit (*app, window);
 }
 
-// Where zenity is installed it is the file dialog. This one stands in for it:
-// it notes how it was started, answers with the path that the test gave it
-// and, when asked to, dies by a signal right after writing that path, as a
-// crashing dialog may.
-class NativeFileDialog : public ApplicationEndToEnd
-{
-protected:
-    void SetUp() override
-    {
-        ApplicationEndToEnd::SetUp();
-
-        if (HasFatalFailure())
-            return;
-
-        const auto bin = root.getChildFile ("bin");
-        ASSERT_TRUE (bin.createDirectory().wasOk());
-        ASSERT_TRUE (juce::File ("/usr/bin/which").createSymbolicLink (bin.getChildFile ("which"), true));
-
-        const auto zenity = bin.getChildFile ("zenity");
-        ASSERT_TRUE (zenity.replaceWithText ("#!/bin/sh\n"
-                                             "here=$(/usr/bin/dirname \"$0\")\n"
-                                             "pwd > \"$here/cwd.txt\"\n"
-                                             "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$here/arguments.txt\"\n"
-                                             "/bin/cat \"$here/answer.txt\"\n"
-                                             "[ -e \"$here/crash\" ] && kill -SEGV $$\n"
-                                             "exit 0\n",
-                                             false, false, "\n"));
-        ASSERT_TRUE (zenity.setExecutePermission (true));
-    }
-
-    void answerWith (const juce::File& file, bool crash)
-    {
-        const auto bin = root.getChildFile ("bin");
-        ASSERT_TRUE (bin.getChildFile ("answer.txt").replaceWithText (file.getFullPathName() + "\n"));
-        bin.getChildFile ("arguments.txt").deleteFile();
-
-        if (crash)
-            ASSERT_TRUE (bin.getChildFile ("crash").create().wasOk());
-        else
-            bin.getChildFile ("crash").deleteFile();
-    }
-
-    juce::StringArray waitForArguments (XSession::WindowId window)
-    {
-        const auto arguments = root.getChildFile ("bin").getChildFile ("arguments.txt");
-        waitWhileNudging (window, startTimeout, [&]
-                          { return arguments.existsAsFile(); });
-        std::this_thread::sleep_for (300ms);
-        return readLines (arguments);
-    }
-};
-
 TEST_F (NativeFileDialog, OpensInTheDataFolderAndADialogThatDiesIsCancelled)
 {
     auto [app, window] = launchAndWaitForWindow();
