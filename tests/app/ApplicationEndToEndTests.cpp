@@ -608,6 +608,59 @@ TEST_F (NativeFileDialog, OpensInTheDataFolderAndADialogThatDiesIsCancelled)
     expectSavedSize (1100, defaultHeight);
 }
 
+// Saved as "Main Stage", the project is "Main Stage.vdl", a file that the
+// load dialog shows. The dialog asked about the name as typed only, so the
+// program asks before the final name is replaced.
+TEST_F (NativeFileDialog, ANameWithoutAnExtensionIsSavedAsAProjectAndReplacingItIsAskedFirst)
+{
+    auto [app, window] = launchAndWaitForWindow();
+    ASSERT_NE (window, 0u);
+    ASSERT_TRUE (session->waitForSize (window, defaultWidth, defaultWindowHeight, resizeTimeout).has_value());
+
+    const auto projects = root.getChildFile ("projects");
+    ASSERT_TRUE (projects.createDirectory().wasOk());
+    const auto typed = projects.getChildFile ("Main Stage");
+    const auto project = projects.getChildFile ("Main Stage.vdl");
+
+    answerWith (typed, false);
+    chooseMenuItem (window, fileMenuX, 1);
+    ASSERT_TRUE (waitWhileNudging (window, startTimeout, [&]
+                                   { return project.existsAsFile(); }))
+        << "not saved as " << project.getFullPathName();
+    EXPECT_FALSE (typed.exists());
+
+    // Saved again under the same name: asked, and "Cancel" (Escape) writes
+    // nothing; "Overwrite" (Return) replaces it.
+    const juce::String older ("<VDL version=\"1\"/>\n");
+    ASSERT_TRUE (project.replaceWithText (older, false, false, "\n"));
+
+    for (const auto& [key, replaced] : { std::pair { "Escape", false }, std::pair { "Return", true } })
+    {
+        chooseMenuItem (window, fileMenuX, 1);
+        const auto question = waitForDialog (*app, window, "File already exists");
+        ASSERT_TRUE (question.has_value()) << "not asked before " << project.getFullPathName() << " was replaced";
+        EXPECT_EQ (project.loadFileAsString(), older);
+
+        std::this_thread::sleep_for (500ms);
+        ASSERT_TRUE (session->pressKeys ({ key }));
+        ASSERT_TRUE (waitForDialogToGo (*app, window, "File already exists"));
+
+        if (replaced)
+            EXPECT_TRUE (waitWhileNudging (window, startTimeout, [&]
+                                           { return project.loadFileAsString() != older; }));
+        else
+            EXPECT_EQ (project.loadFileAsString(), older);
+    }
+
+    EXPECT_FALSE (typed.exists());
+    juce::Array<juce::File> files;
+    projects.findChildFiles (files, juce::File::findFilesAndDirectories, false);
+    EXPECT_EQ (files.size(), 1);
+
+    closeAndExpectCleanExit (*app, window);
+    EXPECT_EQ (project.loadFileAsString(), getLastRunFile().loadFileAsString());
+}
+
 TEST_F (NativeFileDialog, LoadingAProjectLargerThanTheScreenKeepsTheProgramRunningAndTheWindowOnTheScreen)
 {
     auto [app, window] = launchAndWaitForWindow();

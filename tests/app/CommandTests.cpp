@@ -321,6 +321,22 @@ TEST_F (CommandsTest, ZenityOpensInTheStartFolderByItsAbsolutePath)
                                     "--file-filter=*.vdl", "--filename=/home/user/Documents/KT460V Rigging Calculator/" }));
 }
 
+TEST_F (CommandsTest, AProjectNameWithoutAnExtensionGetsTheProjectsOwn)
+{
+    const std::pair<const char*, const char*> names[] = {
+        { "/home/user/Main Stage", "/home/user/Main Stage.vdl" },
+        { "/home/user/Main Stage.", "/home/user/Main Stage.vdl" },
+        { "/home/user/v1.2/Main Stage", "/home/user/v1.2/Main Stage.vdl" },
+        { "/home/user/Main Stage.vdl", "/home/user/Main Stage.vdl" },
+        { "/home/user/Main Stage.VDL", "/home/user/Main Stage.VDL" },
+        // An extension the user chose stays.
+        { "/home/user/Main Stage.xml", "/home/user/Main Stage.xml" },
+    };
+
+    for (const auto& [chosen, saved] : names)
+        EXPECT_EQ (ProjectFileDialog::withProjectExtension (juce::File (chosen)).getFullPathName(), saved) << chosen;
+}
+
 TEST_F (CommandsTest, OnlyANormalExitWithAPathIsAChoice)
 {
     using ProjectFileDialog::getZenityChoice;
