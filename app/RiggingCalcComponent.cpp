@@ -77,6 +77,9 @@ RiggingCalcComponent::RiggingCalcComponent (std::shared_ptr<ILineArrayController
     addAndMakeVisible (riggingModeComboBox);
     riggingModeComboBox.addListener (this);
 
+    // "Single pick point (hole 27)" fits the box whole only a little smaller.
+    riggingModeComboBox.setLookAndFeel (&selectorLook);
+
     addChild (std::weak_ptr<IPersistent> (controller));
     controller->addListener (this);
 
@@ -87,6 +90,8 @@ RiggingCalcComponent::~RiggingCalcComponent()
 {
     // The render thread must be done with the views before any of them goes.
     shutdown();
+
+    riggingModeComboBox.setLookAndFeel (nullptr);
 
     // Only this panel's children share the controller today, so the array
     // goes with them; should anything else keep it, it must not call back

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CompactTextLookAndFeel.h"
 #include "InPositionTable.h"
 #include "SplayAngleTable.h"
 
@@ -85,6 +86,7 @@ private:
     juce::Label riggingModeLabel;
     juce::ComboBox riggingModeComboBox;
     std::shared_ptr<ILineArrayController> controller;
+    CompactTextLookAndFeel selectorLook;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RiggingCalcComponent)
 };
