@@ -3,10 +3,15 @@
 
 #include "ApplicationEndToEnd.h"
 
+#include <ComponentAbout.h>
+
 #include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <thread>
 
 namespace
@@ -49,6 +54,39 @@ TEST_F (ApplicationEndToEnd, FirstStartShowsTheDefaultWindowAndCloseRequestSaves
     closeAndExpectCleanExit (*app, window);
 
     expectSavedSize (defaultWidth, defaultHeight);
+    EXPECT_EQ (lastNonEmptyLine (getLogFile()), closingLine);
+}
+
+// A log of a megabyte and a half: at start it keeps its last 1048576 bytes,
+// from the first line break among them, and the new banner follows.
+TEST_F (ApplicationEndToEnd, ALogLongerThanAMebibyteIsCutToItsLastMebibyteFromALineBreak)
+{
+    constexpr int mebibyte = 1024 * 1024;
+
+    juce::String old;
+    old.preallocateBytes ((size_t) (3 * mebibyte / 2 + 100));
+
+    for (int line = 0; old.length() < 3 * mebibyte / 2; ++line)
+        old << "old line " << juce::String (line).paddedLeft ('0', 6) << " of an earlier run, written by a test to fill the log"
+            << "\n";
+
+    ASSERT_TRUE (getLogFile().getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (getLogFile().replaceWithText (old, false, false, "\n"));
+
+    // What must be left: from the first line break in the last mebibyte on.
+    const auto cutAt = old.indexOfChar (old.length() - mebibyte, '\n');
+    ASSERT_GT (cutAt, 0);
+    const auto kept = old.substring (cutAt);
+    ASSERT_LE (kept.length(), mebibyte);
+
+    auto [app, window] = launchAndWaitForWindow();
+    ASSERT_NE (window, 0u);
+    closeAndExpectCleanExit (*app, window);
+
+    const auto log = getLogFile().loadFileAsString();
+    EXPECT_TRUE (log.startsWith (kept)) << "the log begins with: " << log.substring (0, 80);
+    EXPECT_TRUE (log.substring (kept.length()).trimStart().startsWith (juce::String::repeatedString ("*", 58))) << "no banner right after what was kept";
+    EXPECT_EQ (countLines (getLogFile(), "Starting up version " + fileVersion), 1);
     EXPECT_EQ (lastNonEmptyLine (getLogFile()), closingLine);
 }
 
@@ -551,6 +589,110 @@ TEST_F (ApplicationEndToEnd, AboutDialogAndLicencesDialogOpenAndCloseEachOnTheir
     ASSERT_TRUE (session->clickAt (*about, contentX + 200, contentY + 246));
     ASSERT_TRUE (waitForDialogToGo (*app, window, "About"));
 
+    closeAndExpectCleanExit (*app, window);
+}
+
+// The About dialog as it must look, painted in this process by the
+// program's own component; here there is no running application to give it
+// its name, so the test gives it the name the running one must show.
+class AboutDialogOnTheScreen : public ApplicationEndToEnd
+{
+protected:
+    void SetUp() override
+    {
+        ApplicationEndToEnd::SetUp();
+
+        if (HasFatalFailure())
+            return;
+
+        setenv ("DISPLAY", session->getDisplayName().c_str(), 1);
+        framework.emplace();
+    }
+
+    void TearDown() override
+    {
+        framework.reset();
+        unsetenv ("DISPLAY");
+        ApplicationEndToEnd::TearDown();
+    }
+
+    /** The content of the dialog over its background, with that name. */
+    static juce::Image paintAbout (const juce::String& name)
+    {
+        ComponentAbout about;
+        auto* nameLabel = dynamic_cast<juce::Label*> (about.getChildComponent (1));
+
+        if (nameLabel == nullptr)
+            return {};
+
+        nameLabel->setText (name, juce::dontSendNotification);
+
+        juce::Image image (juce::Image::RGB, about.getWidth(), about.getHeight(), true);
+        juce::Graphics g (image);
+        g.fillAll (juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
+        g.drawImageAt (about.createComponentSnapshot (about.getLocalBounds(), true, 1.0f), 0, 0);
+        return image;
+    }
+
+    /** Pixels of a row of the screen's content that differ clearly from the
+        reference's. */
+    static int countUnlike (const XSession::Image& screen, const juce::Image& reference, juce::Rectangle<int> row)
+    {
+        int count = 0;
+
+        for (int y = row.getY(); y < row.getBottom(); ++y)
+            for (int x = row.getX(); x < row.getRight(); ++x)
+            {
+                const auto a = juce::Colour (static_cast<juce::uint32> (0xff000000u | screen.getPixel (x, y)));
+                const auto b = reference.getPixelAt (x, y);
+
+                if (std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()) }) > 48)
+                    ++count;
+            }
+
+        return count;
+    }
+
+    std::optional<juce::ScopedJuceInitialiser_GUI> framework;
+};
+
+TEST_F (AboutDialogOnTheScreen, ShowsTheApplicationsNameAndTheFixedVersion)
+{
+    auto [app, window] = launchAndWaitForWindow();
+    ASSERT_NE (window, 0u);
+    ASSERT_TRUE (session->waitForSize (window, defaultWidth, defaultWindowHeight, resizeTimeout).has_value());
+
+    chooseMenuItem (window, helpMenuX, 1);
+    const auto about = waitForDialog (*app, window, "About");
+    ASSERT_TRUE (about.has_value()) << "no About dialog";
+
+    // Below the title bar that the framework draws inside the window.
+    const auto geometry = session->getGeometry (*about);
+    ASSERT_TRUE (geometry.has_value());
+    const auto border = (geometry->width - 400) / 2;
+    const auto contentY = geometry->height - 275 - border;
+
+    const auto expected = paintAbout (applicationName);
+    ASSERT_TRUE (expected.isValid());
+
+    // The rows of the name (0, 105, 400, 30) and of the version (0, 142, 400, 20).
+    const juce::Rectangle<int> nameRow (0, 105, 400, 30), versionRow (0, 142, 400, 20);
+    std::optional<XSession::Image> screen;
+
+    const auto shown = waitWhileNudging (window, resizeTimeout, [&]
+                                         {
+                                             screen = session->grabImage (*about, border, contentY, 400, 275);
+                                             return screen.has_value() && countUnlike (*screen, expected, nameRow) == 0 && countUnlike (*screen, expected, versionRow) == 0; });
+    ASSERT_TRUE (screen.has_value());
+    EXPECT_TRUE (shown) << countUnlike (*screen, expected, nameRow) << " pixels of the name and " << countUnlike (*screen, expected, versionRow)
+                        << " of the version unlike \"" << applicationName << "\", \"Version: 1.0.308.1\"";
+
+    // The comparison tells the name from none and from another.
+    for (const auto* other : { "", "KT460V Rigging Calculator 2", "KT460V Rigging Calculater" })
+        EXPECT_GT (countUnlike (*screen, paintAbout (other), nameRow), 20) << "\"" << other << "\" would pass for the name";
+
+    ASSERT_TRUE (session->clickAt (*about, border + 200, contentY + 246));
+    ASSERT_TRUE (waitForDialogToGo (*app, window, "About"));
     closeAndExpectCleanExit (*app, window);
 }
 
