@@ -57,8 +57,24 @@ void FileCommands::saveProject()
     if (manager == nullptr)
         return;
 
-    if (const auto file = ProjectFileDialog::choose (ProjectFileDialog::Mode::save, "Save Project File", juce::File (manager->getDataDirectory())))
-        manager->save (&*file);
+    const auto file = ProjectFileDialog::choose (ProjectFileDialog::Mode::save, "Save Project File", juce::File (manager->getDataDirectory()));
+
+    if (! file.has_value())
+        return;
+
+    // A save that failed must not pass for one that worked: the user would
+    // leave believing the project is on the disk.
+    if (const auto saved = manager->save (&*file); saved.failed())
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon,
+                                                saveFailureTitle,
+                                                describeSaveFailure (*file, saved.getErrorMessage()),
+                                                "OK");
+}
+
+juce::String FileCommands::describeSaveFailure (const juce::File& file, const juce::String& reason)
+{
+    // A failed save leaves what was there: a file there now was there before.
+    return "The project could not be saved as\n" + file.getFullPathName() + "\n\n" + reason.trimCharactersAtEnd (".") + ".\n\n" + (file.existsAsFile() ? "The file that was there is unchanged." : "No file was written.");
 }
 
 void FileCommands::loadProject()

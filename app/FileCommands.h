@@ -21,9 +21,15 @@ public:
 
     void setPersistenceManager (std::shared_ptr<IPersistenceManager> manager);
 
-    /** Returns once the dialog has closed; a cancelled dialog does nothing. */
+    /** Returns once the dialog has closed; a cancelled dialog does nothing.
+        A save that fails is told in an alert that names the file and the
+        reason. */
     void saveProject();
     void loadProject();
+
+    /** The alert's title and text for a save that failed. */
+    static constexpr const char* saveFailureTitle = "Project Not Saved";
+    static juce::String describeSaveFailure (const juce::File& file, const juce::String& reason);
 
 private:
     std::shared_ptr<IPersistenceManager> persistenceManager;

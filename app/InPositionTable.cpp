@@ -1,6 +1,25 @@
 #include "InPositionTable.h"
 
+#include "ShownNumbers.h"
+
+#include <algorithm>
+#include <initializer_list>
+
 #include <cmath>
+
+namespace
+{
+/** The width a column needs for its title and for the widest of its texts. */
+int getWidthFor (const juce::String& title, const juce::Font& titleFont, const juce::Font& textFont, std::initializer_list<const char*> texts)
+{
+    auto width = titleFont.getStringWidthFloat (title) + 8.0f;
+
+    for (const auto* text : texts)
+        width = std::max (width, textFont.getStringWidthFloat (text) + 4.0f);
+
+    return juce::jmax (30, static_cast<int> (std::ceil (width)) + 1);
+}
+} // namespace
 
 InPositionTable::InPositionTable (std::shared_ptr<IInPositionTableController> controllerToUse)
     : juce::TableListBox (juce::String(), nullptr)
@@ -9,11 +28,22 @@ InPositionTable::InPositionTable (std::shared_ptr<IInPositionTableController> co
     jassert (controller != nullptr);
 
     auto& columns = getHeader();
-    columns.addColumn ("In Position:", labelColumn, 90, 30, -1, juce::TableHeaderComponent::notSortable);
-    columns.addColumn ("lbs", loadColumn, 30, 30, -1, juce::TableHeaderComponent::notSortable);
-    columns.addColumn ("Limit", limitColumn, 30, 30, -1, juce::TableHeaderComponent::notSortable);
-    columns.addColumn ("Design Factor", designFactorColumn, 30, 30, -1, juce::TableHeaderComponent::notSortable);
-    columns.addColumn ("Net Design Factor", netDesignFactorColumn, 60, 30, -1, juce::TableHeaderComponent::notSortable);
+    columns.setLookAndFeel (&headerLook);
+
+    // Each column starts as wide as its title and its widest text: the
+    // header shares out only what the table has beyond that, so at the
+    // layout's width every title and every row reads whole. Loads of five
+    // digits and factors of four are the widest that an array comes to.
+    const auto titleFont = CompactTextLookAndFeel::getHeaderFont (getHeaderHeight());
+    const auto netFont = getNetDesignFactorFont();
+
+    columns.addColumn ("In Position:", labelColumn,
+                       getWidthFor ("In Position:", titleFont, font, { "Total Weight", "Max Rear Link Stress", "Max Front Link Stress", "Flybar Motor", "Pullup Motor" }),
+                       30, -1, juce::TableHeaderComponent::notSortable);
+    columns.addColumn ("lbs", loadColumn, getWidthFor ("lbs", titleFont, font, { "88888" }), 30, -1, juce::TableHeaderComponent::notSortable);
+    columns.addColumn ("Limit", limitColumn, getWidthFor ("Limit", titleFont, font, { "88888" }), 30, -1, juce::TableHeaderComponent::notSortable);
+    columns.addColumn ("Design Factor", designFactorColumn, getWidthFor ("Design Factor", titleFont, font, { "8888.8", "inf" }), 30, -1, juce::TableHeaderComponent::notSortable);
+    columns.addColumn ("Net Design Factor", netDesignFactorColumn, getWidthFor ("Net Design Factor", titleFont, netFont, { "8888.8", "inf" }), 30, -1, juce::TableHeaderComponent::notSortable);
     columns.setStretchToFitActive (true);
 
     setModel (this);
@@ -22,6 +52,14 @@ InPositionTable::InPositionTable (std::shared_ptr<IInPositionTableController> co
 InPositionTable::~InPositionTable()
 {
     setModel (nullptr);
+
+    // The header outlives this part of the table.
+    getHeader().setLookAndFeel (nullptr);
+}
+
+juce::Font InPositionTable::getNetDesignFactorFont()
+{
+    return { 30.0f };
 }
 
 int InPositionTable::getNumRows()
@@ -51,7 +89,7 @@ void InPositionTable::paintCell (juce::Graphics& g, int rowNumber, int columnId,
 
         // Each of the two rows draws its half of one text centred on the line
         // between them, clipped to itself: one cell two rows high.
-        g.setFont (30.0f);
+        g.setFont (getNetDesignFactorFont());
         g.setColour (colours.text);
         g.drawText (formatOneDecimal (value), 2, rowNumber == 1 ? 0 : -height, width - 4, 2 * height, juce::Justification::centred, true);
         return;
@@ -183,7 +221,7 @@ juce::String InPositionTable::formatWholeNumber (float value)
     if (std::isinf (value))
         return "inf";
 
-    return juce::String (std::ceil (value), 0);
+    return ShownNumbers::withDecimals (std::ceil (value), 0);
 }
 
 juce::String InPositionTable::formatOneDecimal (float value)
@@ -191,5 +229,5 @@ juce::String InPositionTable::formatOneDecimal (float value)
     if (std::isinf (value))
         return "inf";
 
-    return juce::String (value, 1);
+    return ShownNumbers::withDecimals (value, 1);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CompactTextLookAndFeel.h"
+
 #include <ILineArrayController.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -64,9 +66,14 @@ public:
     /** One decimal; "inf" when infinite. */
     static juce::String formatOneDecimal (float value);
 
+    /** The fonts of the row texts and of the net design factor. */
+    const juce::Font& getCellFont() const noexcept { return font; }
+    static juce::Font getNetDesignFactorFont();
+
 private:
     juce::Font font { 14.0f, juce::Font::plain };
     std::shared_ptr<IInPositionTableController> controller;
+    CompactTextLookAndFeel headerLook;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InPositionTable)
 };

@@ -15,6 +15,19 @@ bool isUsableWindowDimension (int value) noexcept
 {
     return value >= 1 && value <= MainComponent::largestWindowDimension;
 }
+
+/** The largest width and the largest height that any one screen offers to
+    windows; empty when no screen is known. */
+juce::Rectangle<int> getLargestUserArea()
+{
+    juce::Rectangle<int> largest;
+
+    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+        largest.setSize (juce::jmax (largest.getWidth(), display.userArea.getWidth()),
+                         juce::jmax (largest.getHeight(), display.userArea.getHeight()));
+
+    return largest;
+}
 } // namespace
 
 MainComponent::MainComponent()
@@ -78,6 +91,16 @@ void MainComponent::restoreAttributes (const juce::XmlElement& element)
 
     if (! isUsableWindowDimension (height))
         height = getHeight();
+
+    // Nor is a size larger than any screen: such a window could never be
+    // seen whole, and the first paint of a window needs an image of its
+    // size. The window then fits itself, frame and menu bar included, onto
+    // the screen it is on.
+    if (const auto screen = getLargestUserArea(); ! screen.isEmpty())
+    {
+        width = juce::jmin (width, screen.getWidth());
+        height = juce::jmin (height, screen.getHeight());
+    }
 
     setSize (width, height);
 }

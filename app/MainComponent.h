@@ -36,7 +36,8 @@ public:
     void saveAttributes (juce::XmlElement& element) const override;
 
     /** A stored width or height that no X11 window can have (X11 sizes are
-        16-bit and a window is at least one pixel) keeps the current one. */
+        16-bit and a window is at least one pixel) keeps the current one; one
+        larger than every screen is cut to the largest screen's. */
     void restoreAttributes (const juce::XmlElement& element) override;
 
     static constexpr int largestWindowDimension = 32767;

@@ -37,6 +37,8 @@ VandrelApplication::MainWindow::MainWindow (juce::String name)
 
 VandrelApplication::MainWindow::~MainWindow()
 {
+    stopTimer();
+
     // The content must not outlive its place in the window, nor be left
     // behind as a dangling non-owned pointer while the window goes.
     eventNudge.reset();
@@ -106,5 +108,71 @@ void VandrelApplication::MainWindow::restoreFromXml (const juce::XmlElement* ele
 
         if (getWidth() + frame.getLeftAndRight() < limits->getMinimumWidth() || getHeight() + frame.getTopAndBottom() < limits->getMinimumHeight())
             setBoundsConstrained (getBounds());
+    }
+
+    // A restored size grows the window about its top-left corner, which may
+    // take its right or bottom part, or all of it, off the screen.
+    keepWhollyOnScreen();
+
+    // Until the window manager has framed the window, its frame is not known
+    // and was not counted; once it is, the window is fitted again.
+    if (! getNativeFrame().has_value())
+    {
+        framingChecks = 0;
+        startTimer (framingCheckIntervalMs);
+    }
+}
+
+void VandrelApplication::MainWindow::keepWhollyOnScreen()
+{
+    const auto frame = getNativeFrame().value_or (juce::BorderSize<int>());
+    const auto outer = frame.addedTo (getBounds());
+
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (outer.getCentre());
+
+    if (display == nullptr || display->userArea.isEmpty())
+        return;
+
+    const auto area = display->userArea;
+
+    // The window's limits count its frame; they hold even on a screen
+    // smaller than they are, and the window then starts at its top-left.
+    auto width = juce::jmin (outer.getWidth(), area.getWidth());
+    auto height = juce::jmin (outer.getHeight(), area.getHeight());
+
+    if (auto* limits = getConstrainer())
+    {
+        width = juce::jmax (width, limits->getMinimumWidth());
+        height = juce::jmax (height, limits->getMinimumHeight());
+    }
+
+    const auto x = juce::jmax (area.getX(), juce::jmin (outer.getX(), area.getRight() - width));
+    const auto y = juce::jmax (area.getY(), juce::jmin (outer.getY(), area.getBottom() - height));
+    const juce::Rectangle<int> fitted (x, y, width, height);
+
+    if (fitted != outer)
+        setBounds (frame.subtractedFrom (fitted));
+}
+
+std::optional<juce::BorderSize<int>> VandrelApplication::MainWindow::getNativeFrame() const
+{
+    if (auto* peer = getPeer())
+        if (const auto frame = peer->getFrameSizeIfPresent())
+            return *frame;
+
+    return std::nullopt;
+}
+
+void VandrelApplication::MainWindow::timerCallback()
+{
+    if (getNativeFrame().has_value() && isShowing())
+    {
+        stopTimer();
+        keepWhollyOnScreen();
+    }
+    else if (++framingChecks >= maximumFramingChecks)
+    {
+        // No window manager frames it (or none is running): as it is.
+        stopTimer();
     }
 }

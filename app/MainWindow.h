@@ -8,6 +8,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <optional>
 
 class MainComponent;
 
@@ -20,6 +21,7 @@ class MainComponent;
 */
 class VandrelApplication::MainWindow final : public juce::DocumentWindow
     , public PersistentObjectBase
+    , private juce::Timer
 {
 public:
     explicit MainWindow (juce::String name);
@@ -35,16 +37,30 @@ public:
     void saveAttributes (juce::XmlElement& element) const override;
     void restoreAttributes (const juce::XmlElement& element) override;
 
-    /** Restores the content's size, then holds the window to its limits. */
+    /** Restores the content's size, then holds the window to its limits and
+        wholly on the screen it is on. */
     void restoreFromXml (const juce::XmlElement* element) override;
+
+    /** Moves the window, frame included, onto the screen that holds its
+        centre, and makes it smaller where it is larger than that screen
+        (though never below its limits). A frame that the window manager has
+        not told yet counts as none. */
+    void keepWhollyOnScreen();
 
     static constexpr int minimumWidth = 875;
     static constexpr int minimumHeight = 510;
 
 private:
+    std::optional<juce::BorderSize<int>> getNativeFrame() const;
+    void timerCallback() override;
+
+    static constexpr int framingCheckIntervalMs = 50;
+    static constexpr int maximumFramingChecks = 200;
+
     std::shared_ptr<MainComponent> mainComponent;
     std::unique_ptr<X11EventNudge> eventNudge;
     bool hasBeenPainted = false;
+    int framingChecks = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
 };

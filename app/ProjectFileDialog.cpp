@@ -175,7 +175,31 @@ std::optional<juce::File> getZenityChoice (int exitCode, bool endedNormally, con
     return juce::File (path);
 }
 
-std::optional<juce::File> choose (Mode mode, const juce::String& title, const juce::File& startFolder)
+juce::File withProjectExtension (const juce::File& file)
+{
+    // "Main Stage." has no extension either, only a trailing dot.
+    if (file.getFileExtension().length() > 1)
+        return file;
+
+    return file.withFileExtension (filePattern.fromFirstOccurrenceOf (".", true, false));
+}
+
+namespace
+{
+/** Asks before a file that the dialog did not ask about is replaced, with
+    the framework's own words for the question. */
+bool mayReplace (const juce::File& file)
+{
+    return juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::WarningIcon,
+                                               "File already exists",
+                                               "There's already a file called: " + file.getFullPathName() + "\n\nAre you sure you want to overwrite it?",
+                                               "Overwrite",
+                                               "Cancel",
+                                               nullptr,
+                                               nullptr);
+}
+
+std::optional<juce::File> chooseInDialog (Mode mode, const juce::String& title, const juce::File& startFolder)
 {
 #if JUCE_LINUX
     if (const auto zenity = findZenity(); zenity != juce::File())
@@ -207,5 +231,21 @@ std::optional<juce::File> choose (Mode mode, const juce::String& title, const ju
         return std::nullopt;
 
     return result;
+}
+} // namespace
+
+std::optional<juce::File> choose (Mode mode, const juce::String& title, const juce::File& startFolder)
+{
+    const auto chosen = chooseInDialog (mode, title, startFolder);
+
+    if (mode != Mode::save || ! chosen.has_value())
+        return chosen;
+
+    const auto file = withProjectExtension (*chosen);
+
+    if (file != *chosen && file.exists() && ! mayReplace (file))
+        return std::nullopt;
+
+    return file;
 }
 } // namespace ProjectFileDialog

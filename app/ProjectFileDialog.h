@@ -26,8 +26,16 @@ enum class Mode
 };
 
 /** Returns once the dialog has closed: the chosen file, or nothing when the
-    user cancelled or the dialog did not end normally. */
+    user cancelled or the dialog did not end normally.
+
+    When saving, a name without an extension gets ".vdl", so that the
+    project is among the files that loading shows; should a file of that
+    final name exist, the user is asked before it is replaced (the dialog
+    itself asked only about the name as typed). */
 std::optional<juce::File> choose (Mode mode, const juce::String& title, const juce::File& startFolder);
+
+/** The file with ".vdl" added when its name has no extension. */
+juce::File withProjectExtension (const juce::File& file);
 
 /** zenity's arguments for the dialog; exposed for the tests. */
 juce::StringArray getZenityArguments (Mode mode, const juce::String& title, const juce::File& startFolder);

@@ -79,6 +79,9 @@ RiggingCalcComponent::RiggingCalcComponent (std::shared_ptr<ILineArrayController
     addAndMakeVisible (riggingModeComboBox);
     riggingModeComboBox.addListener (this);
 
+    // "Single pick point (hole 27)" fits the box whole only a little smaller.
+    riggingModeComboBox.setLookAndFeel (&selectorLook);
+
     addChild (std::weak_ptr<IPersistent> (controller));
     controller->addListener (this);
 
@@ -89,6 +92,8 @@ RiggingCalcComponent::~RiggingCalcComponent()
 {
     // The render thread must be done with the views before any of them goes.
     shutdown();
+
+    riggingModeComboBox.setLookAndFeel (nullptr);
 
     // Only this panel's children share the controller today, so the array
     // goes with them; should anything else keep it, it must not call back
@@ -137,7 +142,7 @@ void RiggingCalcComponent::riggingModeChanged()
 
     // The box hears of it later and passes the same mode back, which the
     // array takes without doing anything.
-    riggingModeComboBox.setSelectedId (mode, juce::sendNotificationAsync);
+    selectModeInBox (mode);
 
     if (mode == singlePickPointId)
         showHoleInSinglePickPointItem();
@@ -152,8 +157,14 @@ void RiggingCalcComponent::riggingModeChanged()
 
 void RiggingCalcComponent::comboBoxChanged (juce::ComboBox* comboBox)
 {
-    if (comboBox == &riggingModeComboBox)
-        controller->setRiggingMode (riggingModeComboBox.getSelectedId());
+    if (comboBox != &riggingModeComboBox)
+        return;
+
+    // An empty box answers 0, which is no mode at all.
+    const auto mode = riggingModeComboBox.getSelectedId();
+
+    if (isModeInBox (mode))
+        controller->setRiggingMode (mode);
 }
 
 void RiggingCalcComponent::paint (juce::Graphics& g)
@@ -222,7 +233,21 @@ void RiggingCalcComponent::updateControlsFromModel()
     riggingModeComboBox.addItem ("Single pick point", singlePickPointId);
     riggingModeComboBox.addItem ("Front-back", frontBackId);
     riggingModeComboBox.addItem ("Ground stack", groundStackId);
-    riggingModeComboBox.setSelectedId (controller->getRiggingMode(), juce::sendNotificationAsync);
+    selectModeInBox (controller->getRiggingMode());
+}
+
+bool RiggingCalcComponent::isModeInBox (int mode) const
+{
+    return mode != 0 && riggingModeComboBox.indexOfItemId (mode) >= 0;
+}
+
+void RiggingCalcComponent::selectModeInBox (int mode)
+{
+    // A mode that the box has no item for would leave it with none selected,
+    // and the box would then pass "no mode" back to the array: it keeps
+    // showing what it showed.
+    if (isModeInBox (mode))
+        riggingModeComboBox.setSelectedId (mode, juce::sendNotificationAsync);
 }
 
 void RiggingCalcComponent::showHoleInSinglePickPointItem()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CompactTextLookAndFeel.h"
 #include "InPositionTable.h"
 #include "SplayAngleTable.h"
 
@@ -70,6 +71,8 @@ public:
 
 private:
     void updateControlsFromModel();
+    bool isModeInBox (int mode) const;
+    void selectModeInBox (int mode);
     void showHoleInSinglePickPointItem();
     void repaintLoadsAndViews();
 
@@ -83,6 +86,7 @@ private:
     juce::Label riggingModeLabel;
     juce::ComboBox riggingModeComboBox;
     std::shared_ptr<ILineArrayController> controller;
+    CompactTextLookAndFeel selectorLook;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RiggingCalcComponent)
 };

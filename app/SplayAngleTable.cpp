@@ -1,5 +1,6 @@
 #include "SplayAngleTable.h"
 
+#include "ShownNumbers.h"
 #include "TableCellComponents.h"
 
 #include <AttributeValues.h>
@@ -65,7 +66,7 @@ juce::String SplayAngleTable::getPaintedText (int rowNumber, int columnId) const
         case splayAngleColumn:
             return rowNumber == 0 ? juce::String ("N/A") : juce::String();
         case aimingAngleColumn:
-            return juce::String (controller->getModuleAngle (rowNumber + 1), 1);
+            return ShownNumbers::withDecimals (controller->getModuleAngle (rowNumber + 1), 1);
         default:
             return {};
     }
@@ -140,7 +141,7 @@ juce::String SplayAngleTable::getCellText (int columnId, int rowNumber) const
         return juce::String (controller->getSplayAngle (rowNumber + 1));
 
     if (columnId == aimingAngleColumn)
-        return juce::String (controller->getModuleAngle (rowNumber + 1), 1);
+        return ShownNumbers::withDecimals (controller->getModuleAngle (rowNumber + 1), 1);
 
     return {};
 }

@@ -1,5 +1,7 @@
 #include "TableCellComponents.h"
 
+#include "ShownNumbers.h"
+
 #include <AttributeValues.h>
 
 #include <cmath>
@@ -84,7 +86,7 @@ double AimingAngleSinglePPTableCellComponent::getValueFromText (const juce::Stri
 
 juce::String AimingAngleSinglePPTableCellComponent::getTextFromValue (double value)
 {
-    return juce::String (controller->getAimingAngleForPickPoint (static_cast<int> (value)), 1);
+    return ShownNumbers::withDecimals (controller->getAimingAngleForPickPoint (static_cast<int> (value)), 1);
 }
 
 //==============================================================================
@@ -117,4 +119,13 @@ void AimingAngleFrontBackTableCellComponent::updateRange()
 void AimingAngleFrontBackTableCellComponent::updateValue()
 {
     setValue (controller->getModuleAngle (1), juce::dontSendNotification);
+}
+
+juce::String AimingAngleFrontBackTableCellComponent::getTextFromValue (double value)
+{
+    // The framework's form, with the decimals its step gives, but never "-0.0".
+    const auto decimalPlaces = getNumDecimalPlacesToDisplay();
+    const auto text = decimalPlaces > 0 ? ShownNumbers::withDecimals (value, decimalPlaces)
+                                        : juce::String (juce::roundToInt (value));
+    return text + getTextValueSuffix();
 }

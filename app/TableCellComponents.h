@@ -99,6 +99,8 @@ public:
     /** Shows the array's aiming angle, without telling anyone. */
     void updateValue();
 
+    juce::String getTextFromValue (double value) override;
+
     float getMinimum() const noexcept { return minimum; }
     float getMaximum() const noexcept { return maximum; }
 

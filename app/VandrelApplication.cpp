@@ -7,6 +7,8 @@
 #include <ExecutableVersion.h>
 #include <PersistenceManager.h>
 
+#include <csignal>
+
 namespace
 {
 // Enough for weeks of start-up banners and OpenGL error lines, small enough
@@ -38,6 +40,10 @@ bool VandrelApplication::moreThanOneInstanceAllowed()
 
 void VandrelApplication::initialise (const juce::String&)
 {
+    // A write past the file size limit then fails with its reason, which the
+    // saves report, instead of ending the program and the user's session.
+    std::signal (SIGXFSZ, SIG_IGN);
+
     // The log comes first so that everything after it, the OpenGL error lines
     // included, has somewhere to write to.
     log = std::make_unique<juce::FileLogger> (getLogFilePath(),
@@ -71,8 +77,10 @@ void VandrelApplication::initialise (const juce::String&)
 void VandrelApplication::shutdown()
 {
     // Saved before anything is released, while the whole tree still exists.
+    // Nobody is left to tell of a failure but the log.
     if (persistenceManager != nullptr)
-        persistenceManager->save();
+        if (const auto saved = persistenceManager->save(); saved.failed())
+            juce::Logger::writeToLog (describeLastRunFailure (persistenceManager->getLastRunPath(), saved.getErrorMessage()));
 
     persistenceManager.reset();
     mainWindow.reset();
@@ -97,6 +105,11 @@ void VandrelApplication::anotherInstanceStarted (const juce::String&)
 void VandrelApplication::systemRequestedQuit()
 {
     quit();
+}
+
+juce::String VandrelApplication::describeLastRunFailure (const juce::String& lastRunPath, const juce::String& reason)
+{
+    return "Could not save the state to \"LastRun.xml\"" + (lastRunPath.isNotEmpty() ? " (" + lastRunPath + ")" : juce::String()) + ": " + reason;
 }
 
 juce::File VandrelApplication::getLogFilePath()

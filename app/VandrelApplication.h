@@ -34,6 +34,9 @@ public:
     /** "diagnostics.txt" in the folder "Logs" of the data folder. */
     juce::File getLogFilePath();
 
+    /** The log's line for a "LastRun.xml" that could not be written. */
+    static juce::String describeLastRunFailure (const juce::String& lastRunPath, const juce::String& reason);
+
 private:
     void releaseEverything();
 

@@ -12,8 +12,9 @@ public:
 
     /** Writes the whole tree to the file, or to "LastRun.xml" in the data
         folder when the pointer is null. A failed write leaves an existing
-        file as it was. */
-    virtual void save (const juce::File* file = nullptr) = 0;
+        file as it was and fails with the reason ("No space left on
+        device"). */
+    virtual juce::Result save (const juce::File* file = nullptr) = 0;
 
     /** Restores the whole tree from the file, or from "LastRun.xml" in the
         data folder when the pointer is null. A missing, unreadable or

@@ -5,6 +5,10 @@
 
 #include <juce_events/juce_events.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 namespace
 {
 juce::String getRunningApplicationName()
@@ -27,17 +31,43 @@ juce::String makeDataDirectory (const juce::File& documentsFolder, const juce::S
     return juce::File::addTrailingSeparator (documentsFolder.getFullPathName()) + name + juce::File::getSeparatorString();
 }
 
+/** Writes all the bytes, or fails with the system's reason. A write that
+    stops short (a disk that fills up, a file size limit) tells no reason of
+    its own; the write of the rest then fails with it. */
+juce::Result writeAll (juce::FileOutputStream& out, const char* data, size_t size)
+{
+    const auto start = out.getPosition();
+
+    for (;;)
+    {
+        const auto written = static_cast<size_t> (out.getPosition() - start);
+
+        if (written >= size)
+            return juce::Result::ok();
+
+        if (out.write (data + written, size - written))
+            continue;
+
+        if (out.getStatus().failed())
+            return out.getStatus();
+
+        if (static_cast<size_t> (out.getPosition() - start) == written)
+            return juce::Result::fail ("Nothing more could be written");
+    }
+}
+
 /** Writes the document beside the target and then puts it in the target's
-    place, so that a failed write leaves the old file whole.
+    place, so that a failed write leaves the old file whole. The result names
+    the reason of a failure as the system gives it.
 
     juce::XmlElement::writeTo (File) does the same but misses a short write:
     its buffered stream drops the result of the final write, so a disk that
     fills up (or a file size limit) part-way through would replace the old
-    file with the front of the new one. Here the stream is unbuffered, so the
-    one write reports a short count, and the written size is checked before
-    the old file is replaced.
+    file with the front of the new one. Here the stream is unbuffered, so
+    every write reports its count, and the written size is checked before the
+    old file is replaced.
 */
-bool writeDocument (const juce::XmlElement& root, const juce::File& target)
+juce::Result writeDocument (const juce::XmlElement& root, const juce::File& target)
 {
     juce::MemoryOutputStream text;
     root.writeTo (text, juce::XmlElement::TextFormat());
@@ -48,21 +78,28 @@ bool writeDocument (const juce::XmlElement& root, const juce::File& target)
         juce::FileOutputStream out (temporary.getFile(), 0);
 
         if (! out.openedOk())
-            return false;
+            return out.getStatus();
 
-        if (! out.write (text.getData(), text.getDataSize()))
-            return false;
+        if (const auto written = writeAll (out, static_cast<const char*> (text.getData()), text.getDataSize()); written.failed())
+            return written;
 
+        // The data on the disk before the old file goes.
         out.flush();
 
         if (out.getStatus().failed())
-            return false;
+            return out.getStatus();
     }
 
     if (temporary.getFile().getSize() != static_cast<juce::int64> (text.getDataSize()))
-        return false;
+        return juce::Result::fail ("The file was not written whole");
 
-    return temporary.overwriteTargetFileWithTemporary();
+    // A rename within the folder: the target is the old file or the new one,
+    // never a mixture. (The framework's own replacement falls back to copying
+    // over the target in place.)
+    if (std::rename (temporary.getFile().getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
+        return juce::Result::fail (std::strerror (errno));
+
+    return juce::Result::ok();
 }
 } // namespace
 
@@ -84,18 +121,18 @@ PersistenceManager::PersistenceManager (const juce::String& applicationName, con
         lastRunPath = dataDirectory + "LastRun.xml";
 }
 
-void PersistenceManager::save (const juce::File* file)
+juce::Result PersistenceManager::save (const juce::File* file)
 {
     const auto target = getTarget (file);
 
     if (target == juce::File())
-        return;
+        return juce::Result::fail ("The data folder " + dataDirectory.quoted() + " could not be created");
 
     juce::XmlElement root (getTypeName());
     saveToXml (&root);
 
-    // Nothing is reported: a failed write has left the old file as it was.
-    writeDocument (root, target);
+    // A failed write has left the old file as it was; the caller tells.
+    return writeDocument (root, target);
 }
 
 void PersistenceManager::load (const juce::File* file)

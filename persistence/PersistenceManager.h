@@ -8,8 +8,8 @@
 
     Its data folder is a folder named after the application in the user's
     Documents folder, created when the manager is made; "LastRun.xml" lives
-    there. Every failure is silent and leaves both the files and the running
-    state as they were.
+    there. A failure leaves both the files and the running state as they
+    were; a failed save tells its reason to the caller.
 */
 class PersistenceManager final : public IPersistenceManager
     , public PersistentObjectBase
@@ -29,7 +29,7 @@ public:
         user's Documents folder. */
     PersistenceManager (const juce::String& applicationName, const juce::File& documentsFolder);
 
-    void save (const juce::File* file = nullptr) override;
+    juce::Result save (const juce::File* file = nullptr) override;
     void load (const juce::File* file = nullptr) override;
     juce::String getDataDirectory() const override;
 

@@ -132,8 +132,10 @@ protected:
     juce::File getLogFile() const { return getDataFolder().getChildFile ("Logs").getChildFile ("diagnostics.txt"); }
     juce::File getLastRunFile() const { return getDataFolder().getChildFile ("LastRun.xml"); }
 
-    /** Starts an instance of the application; null when it did not start. */
-    SpawnedProcess* launch()
+    /** Starts an instance of the application; null when it did not start.
+        A wrapper (such as "prlimit --fsize=...") runs first and must end by
+        running the application in its own place. */
+    SpawnedProcess* launch (const std::vector<std::string>& wrapper = {})
     {
         auto environment = SpawnedProcess::currentEnvironment();
         environment["HOME"] = home.getFullPathName().toStdString();
@@ -177,7 +179,10 @@ protected:
         auto process = std::make_unique<SpawnedProcess>();
         const auto output = logs.getChildFile ("application-" + juce::String (applications.size() + 1) + ".txt");
 
-        if (! process->start ({ VDL_APP_EXECUTABLE }, environment, output.getFullPathName().toStdString()))
+        auto command = wrapper;
+        command.push_back (VDL_APP_EXECUTABLE);
+
+        if (! process->start (command, environment, output.getFullPathName().toStdString()))
             return nullptr;
 
         applications.push_back (std::move (process));
@@ -185,9 +190,9 @@ protected:
     }
 
     /** Starts an instance and waits for its main window. */
-    std::pair<SpawnedProcess*, XSession::WindowId> launchAndWaitForWindow()
+    std::pair<SpawnedProcess*, XSession::WindowId> launchAndWaitForWindow (const std::vector<std::string>& wrapper = {})
     {
-        auto* app = launch();
+        auto* app = launch (wrapper);
 
         if (app == nullptr)
         {
@@ -488,6 +493,58 @@ protected:
     juce::File root, home, logs;
     std::unique_ptr<XSession> session;
     std::vector<std::unique_ptr<SpawnedProcess>> applications;
+};
+
+// Where zenity is installed it is the file dialog. This one stands in for it:
+// it notes how it was started, answers with the path that the test gave it
+// and, when asked to, dies by a signal right after writing that path, as a
+// crashing dialog may.
+class NativeFileDialog : public ApplicationEndToEnd
+{
+protected:
+    void SetUp() override
+    {
+        ApplicationEndToEnd::SetUp();
+
+        if (HasFatalFailure())
+            return;
+
+        const auto bin = root.getChildFile ("bin");
+        ASSERT_TRUE (bin.createDirectory().wasOk());
+        ASSERT_TRUE (juce::File ("/usr/bin/which").createSymbolicLink (bin.getChildFile ("which"), true));
+
+        const auto zenity = bin.getChildFile ("zenity");
+        ASSERT_TRUE (zenity.replaceWithText ("#!/bin/sh\n"
+                                             "here=$(/usr/bin/dirname \"$0\")\n"
+                                             "pwd > \"$here/cwd.txt\"\n"
+                                             "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$here/arguments.txt\"\n"
+                                             "/bin/cat \"$here/answer.txt\"\n"
+                                             "[ -e \"$here/crash\" ] && kill -SEGV $$\n"
+                                             "exit 0\n",
+                                             false, false, "\n"));
+        ASSERT_TRUE (zenity.setExecutePermission (true));
+    }
+
+    void answerWith (const juce::File& file, bool crash)
+    {
+        const auto bin = root.getChildFile ("bin");
+        ASSERT_TRUE (bin.getChildFile ("answer.txt").replaceWithText (file.getFullPathName() + "\n"));
+        bin.getChildFile ("arguments.txt").deleteFile();
+
+        if (crash)
+            ASSERT_TRUE (bin.getChildFile ("crash").create().wasOk());
+        else
+            bin.getChildFile ("crash").deleteFile();
+    }
+
+    juce::StringArray waitForArguments (XSession::WindowId window)
+    {
+        const auto arguments = root.getChildFile ("bin").getChildFile ("arguments.txt");
+        waitWhileNudging (window, startTimeout, [&]
+                          { return arguments.existsAsFile(); });
+        std::this_thread::sleep_for (300ms);
+        return readLines (arguments);
+    }
 };
 
 inline juce::String withAttribute (const juce::String& document, const juce::String& element, const juce::String& name, const juce::String& value)

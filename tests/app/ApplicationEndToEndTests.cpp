@@ -3,10 +3,15 @@
 
 #include "ApplicationEndToEnd.h"
 
+#include <ComponentAbout.h>
+
 #include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <thread>
 
 namespace
@@ -49,6 +54,39 @@ TEST_F (ApplicationEndToEnd, FirstStartShowsTheDefaultWindowAndCloseRequestSaves
     closeAndExpectCleanExit (*app, window);
 
     expectSavedSize (defaultWidth, defaultHeight);
+    EXPECT_EQ (lastNonEmptyLine (getLogFile()), closingLine);
+}
+
+// A log of a megabyte and a half: at start it keeps its last 1048576 bytes,
+// from the first line break among them, and the new banner follows.
+TEST_F (ApplicationEndToEnd, ALogLongerThanAMebibyteIsCutToItsLastMebibyteFromALineBreak)
+{
+    constexpr int mebibyte = 1024 * 1024;
+
+    juce::String old;
+    old.preallocateBytes ((size_t) (3 * mebibyte / 2 + 100));
+
+    for (int line = 0; old.length() < 3 * mebibyte / 2; ++line)
+        old << "old line " << juce::String (line).paddedLeft ('0', 6) << " of an earlier run, written by a test to fill the log"
+            << "\n";
+
+    ASSERT_TRUE (getLogFile().getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (getLogFile().replaceWithText (old, false, false, "\n"));
+
+    // What must be left: from the first line break in the last mebibyte on.
+    const auto cutAt = old.indexOfChar (old.length() - mebibyte, '\n');
+    ASSERT_GT (cutAt, 0);
+    const auto kept = old.substring (cutAt);
+    ASSERT_LE (kept.length(), mebibyte);
+
+    auto [app, window] = launchAndWaitForWindow();
+    ASSERT_NE (window, 0u);
+    closeAndExpectCleanExit (*app, window);
+
+    const auto log = getLogFile().loadFileAsString();
+    EXPECT_TRUE (log.startsWith (kept)) << "the log begins with: " << log.substring (0, 80);
+    EXPECT_TRUE (log.substring (kept.length()).trimStart().startsWith (juce::String::repeatedString ("*", 58))) << "no banner right after what was kept";
+    EXPECT_EQ (countLines (getLogFile(), "Starting up version " + fileVersion), 1);
     EXPECT_EQ (lastNonEmptyLine (getLogFile()), closingLine);
 }
 
@@ -231,6 +269,77 @@ INSTANTIATE_TEST_SUITE_P (
         // The limits hold the window, menu bar included, so the content is
         // the menu bar's height lower than the window.
         StoredSize { "BelowMinimum", "300", "200", minimumWidth, minimumHeight - menuBarHeight }),
+    [] (const auto& parameter)
+    { return std::string (parameter.param.name); });
+
+/** True when the whole window, its frame included, lies on the screen. */
+bool isWhollyOnScreen (const XSession& session, const XSession::Geometry& g)
+{
+    const auto left = g.x - g.frameLeft;
+    const auto top = g.y - g.frameTop;
+    return left >= 0 && top >= 0 && left + g.outerWidth() <= session.getScreenWidth() && top + g.outerHeight() <= session.getScreenHeight();
+}
+
+struct LargeSize
+{
+    const char* name;
+    const char* width;
+    const char* height;
+    bool widthFits, heightFits;
+};
+
+class LargeRestoredSize : public ApplicationEndToEnd
+    , public ::testing::WithParamInterface<LargeSize>
+{
+};
+
+// The screen is 1600 by 1000. A window that the restored size grew about the
+// corner where it was centred at its default size is moved back onto the
+// screen; one that is larger than the screen, frame and menu bar included, is
+// made as large as the screen. The largest size an X11 window can have once
+// made every start crash in the first paint.
+TEST_P (LargeRestoredSize, KeepsTheWindowWhollyOnTheScreen)
+{
+    ASSERT_TRUE (getDataFolder().createDirectory().wasOk());
+    ASSERT_TRUE (getLastRunFile().replaceWithText (lastRunDocument (GetParam().width, GetParam().height)));
+
+    auto [app, window] = launchAndWaitForWindow();
+    ASSERT_NE (window, 0u);
+
+    const auto width = juce::String (GetParam().width).getIntValue();
+    const auto height = juce::String (GetParam().height).getIntValue();
+    std::optional<XSession::Geometry> geometry;
+
+    const auto settled = waitWhileNudging (window, resizeTimeout, [&]
+                                           {
+                                               geometry = session->getGeometry (window);
+
+                                               if (! geometry.has_value() || ! isWhollyOnScreen (*session, *geometry))
+                                                   return false;
+
+                                               const auto widthAsExpected = GetParam().widthFits ? geometry->width == width
+                                                                                                 : geometry->outerWidth() == session->getScreenWidth();
+                                               const auto heightAsExpected = GetParam().heightFits ? geometry->height == height + menuBarHeight
+                                                                                                   : geometry->outerHeight() == session->getScreenHeight();
+                                               return widthAsExpected && heightAsExpected; });
+
+    ASSERT_TRUE (geometry.has_value());
+    EXPECT_TRUE (settled) << "at " << geometry->x << ", " << geometry->y << ", " << geometry->width << " by " << geometry->height
+                          << " in a frame of " << geometry->outerWidth() << " by " << geometry->outerHeight();
+    EXPECT_TRUE (app->isRunning());
+
+    closeAndExpectCleanExit (*app, window);
+    expectSavedSize (geometry->width, geometry->height - menuBarHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Documents,
+    LargeRestoredSize,
+    ::testing::Values (
+        LargeSize { "GrownOffTheScreen", "1500", "900", true, true },
+        LargeSize { "AsLargeAsTheScreen", "1600", "1000", false, false },
+        LargeSize { "LargestX11Window", "32767", "32767", false, false },
+        LargeSize { "TallAndNarrow", "900", "20000", true, false }),
     [] (const auto& parameter)
     { return std::string (parameter.param.name); });
 
@@ -468,8 +577,7 @@ TEST_F (ApplicationEndToEnd, AboutDialogAndLicencesDialogOpenAndCloseEachOnTheir
 
     ASSERT_TRUE (session->clickAt (licences, contentX + 60, contentY + 70, 2));
     EXPECT_TRUE (waitWhileNudging (window, resizeTimeout, [&]
-                                   { return session->getPixel (licences, contentX + 100, contentY + 220) == std::optional<unsigned long> (0x555555u)
-                                            && session->getPixel (licences, contentX + 100, contentY + 90) != std::optional<unsigned long> (0x555555u); }));
+                                   { return session->getPixel (licences, contentX + 100, contentY + 220) == std::optional<unsigned long> (0x555555u) && session->getPixel (licences, contentX + 100, contentY + 90) != std::optional<unsigned long> (0x555555u); }));
 
     // The licences dialog's "Close" (170, 245, 60, 20) closes only it.
     ASSERT_TRUE (session->clickAt (licences, contentX + 200, contentY + 255));
@@ -484,12 +592,10 @@ TEST_F (ApplicationEndToEnd, AboutDialogAndLicencesDialogOpenAndCloseEachOnTheir
     closeAndExpectCleanExit (*app, window);
 }
 
-
-// Where zenity is installed it is the file dialog. This one stands in for it:
-// it notes how it was started, answers with the path that the test gave it
-// and, when asked to, dies by a signal right after writing that path, as a
-// crashing dialog may.
-class NativeFileDialog : public ApplicationEndToEnd
+// The About dialog as it must look, painted in this process by the
+// program's own component; here there is no running application to give it
+// its name, so the test gives it the name the running one must show.
+class AboutDialogOnTheScreen : public ApplicationEndToEnd
 {
 protected:
     void SetUp() override
@@ -499,43 +605,96 @@ protected:
         if (HasFatalFailure())
             return;
 
-        const auto bin = root.getChildFile ("bin");
-        ASSERT_TRUE (bin.createDirectory().wasOk());
-        ASSERT_TRUE (juce::File ("/usr/bin/which").createSymbolicLink (bin.getChildFile ("which"), true));
-
-        const auto zenity = bin.getChildFile ("zenity");
-        ASSERT_TRUE (zenity.replaceWithText ("#!/bin/sh\n"
-                                             "here=$(/usr/bin/dirname \"$0\")\n"
-                                             "pwd > \"$here/cwd.txt\"\n"
-                                             "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$here/arguments.txt\"\n"
-                                             "/bin/cat \"$here/answer.txt\"\n"
-                                             "[ -e \"$here/crash\" ] && kill -SEGV $$\n"
-                                             "exit 0\n",
-                                             false, false, "\n"));
-        ASSERT_TRUE (zenity.setExecutePermission (true));
+        setenv ("DISPLAY", session->getDisplayName().c_str(), 1);
+        framework.emplace();
     }
 
-    void answerWith (const juce::File& file, bool crash)
+    void TearDown() override
     {
-        const auto bin = root.getChildFile ("bin");
-        ASSERT_TRUE (bin.getChildFile ("answer.txt").replaceWithText (file.getFullPathName() + "\n"));
-        bin.getChildFile ("arguments.txt").deleteFile();
-
-        if (crash)
-            ASSERT_TRUE (bin.getChildFile ("crash").create().wasOk());
-        else
-            bin.getChildFile ("crash").deleteFile();
+        framework.reset();
+        unsetenv ("DISPLAY");
+        ApplicationEndToEnd::TearDown();
     }
 
-    juce::StringArray waitForArguments (XSession::WindowId window)
+    /** The content of the dialog over its background, with that name. */
+    static juce::Image paintAbout (const juce::String& name)
     {
-        const auto arguments = root.getChildFile ("bin").getChildFile ("arguments.txt");
-        waitWhileNudging (window, startTimeout, [&]
-                          { return arguments.existsAsFile(); });
-        std::this_thread::sleep_for (300ms);
-        return readLines (arguments);
+        ComponentAbout about;
+        auto* nameLabel = dynamic_cast<juce::Label*> (about.getChildComponent (1));
+
+        if (nameLabel == nullptr)
+            return {};
+
+        nameLabel->setText (name, juce::dontSendNotification);
+
+        juce::Image image (juce::Image::RGB, about.getWidth(), about.getHeight(), true);
+        juce::Graphics g (image);
+        g.fillAll (juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
+        g.drawImageAt (about.createComponentSnapshot (about.getLocalBounds(), true, 1.0f), 0, 0);
+        return image;
     }
+
+    /** Pixels of a row of the screen's content that differ clearly from the
+        reference's. */
+    static int countUnlike (const XSession::Image& screen, const juce::Image& reference, juce::Rectangle<int> row)
+    {
+        int count = 0;
+
+        for (int y = row.getY(); y < row.getBottom(); ++y)
+            for (int x = row.getX(); x < row.getRight(); ++x)
+            {
+                const auto a = juce::Colour (static_cast<juce::uint32> (0xff000000u | screen.getPixel (x, y)));
+                const auto b = reference.getPixelAt (x, y);
+
+                if (std::max ({ std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()) }) > 48)
+                    ++count;
+            }
+
+        return count;
+    }
+
+    std::optional<juce::ScopedJuceInitialiser_GUI> framework;
 };
+
+TEST_F (AboutDialogOnTheScreen, ShowsTheApplicationsNameAndTheFixedVersion)
+{
+    auto [app, window] = launchAndWaitForWindow();
+    ASSERT_NE (window, 0u);
+    ASSERT_TRUE (session->waitForSize (window, defaultWidth, defaultWindowHeight, resizeTimeout).has_value());
+
+    chooseMenuItem (window, helpMenuX, 1);
+    const auto about = waitForDialog (*app, window, "About");
+    ASSERT_TRUE (about.has_value()) << "no About dialog";
+
+    // Below the title bar that the framework draws inside the window.
+    const auto geometry = session->getGeometry (*about);
+    ASSERT_TRUE (geometry.has_value());
+    const auto border = (geometry->width - 400) / 2;
+    const auto contentY = geometry->height - 275 - border;
+
+    const auto expected = paintAbout (applicationName);
+    ASSERT_TRUE (expected.isValid());
+
+    // The rows of the name (0, 105, 400, 30) and of the version (0, 142, 400, 20).
+    const juce::Rectangle<int> nameRow (0, 105, 400, 30), versionRow (0, 142, 400, 20);
+    std::optional<XSession::Image> screen;
+
+    const auto shown = waitWhileNudging (window, resizeTimeout, [&]
+                                         {
+                                             screen = session->grabImage (*about, border, contentY, 400, 275);
+                                             return screen.has_value() && countUnlike (*screen, expected, nameRow) == 0 && countUnlike (*screen, expected, versionRow) == 0; });
+    ASSERT_TRUE (screen.has_value());
+    EXPECT_TRUE (shown) << countUnlike (*screen, expected, nameRow) << " pixels of the name and " << countUnlike (*screen, expected, versionRow)
+                        << " of the version unlike \"" << applicationName << "\", \"Version: 1.0.308.1\"";
+
+    // The comparison tells the name from none and from another.
+    for (const auto* other : { "", "KT460V Rigging Calculator 2", "KT460V Rigging Calculater" })
+        EXPECT_GT (countUnlike (*screen, paintAbout (other), nameRow), 20) << "\"" << other << "\" would pass for the name";
+
+    ASSERT_TRUE (session->clickAt (*about, border + 200, contentY + 246));
+    ASSERT_TRUE (waitForDialogToGo (*app, window, "About"));
+    closeAndExpectCleanExit (*app, window);
+}
 
 TEST_F (NativeFileDialog, OpensInTheDataFolderAndADialogThatDiesIsCancelled)
 {
@@ -589,6 +748,83 @@ TEST_F (NativeFileDialog, OpensInTheDataFolderAndADialogThatDiesIsCancelled)
 
     closeAndExpectCleanExit (*app, window);
     expectSavedSize (1100, defaultHeight);
+}
+
+// Saved as "Main Stage", the project is "Main Stage.vdl", a file that the
+// load dialog shows. The dialog asked about the name as typed only, so the
+// program asks before the final name is replaced.
+TEST_F (NativeFileDialog, ANameWithoutAnExtensionIsSavedAsAProjectAndReplacingItIsAskedFirst)
+{
+    auto [app, window] = launchAndWaitForWindow();
+    ASSERT_NE (window, 0u);
+    ASSERT_TRUE (session->waitForSize (window, defaultWidth, defaultWindowHeight, resizeTimeout).has_value());
+
+    const auto projects = root.getChildFile ("projects");
+    ASSERT_TRUE (projects.createDirectory().wasOk());
+    const auto typed = projects.getChildFile ("Main Stage");
+    const auto project = projects.getChildFile ("Main Stage.vdl");
+
+    answerWith (typed, false);
+    chooseMenuItem (window, fileMenuX, 1);
+    ASSERT_TRUE (waitWhileNudging (window, startTimeout, [&]
+                                   { return project.existsAsFile(); }))
+        << "not saved as " << project.getFullPathName();
+    EXPECT_FALSE (typed.exists());
+
+    // Saved again under the same name: asked, and "Cancel" (Escape) writes
+    // nothing; "Overwrite" (Return) replaces it.
+    const juce::String older ("<VDL version=\"1\"/>\n");
+    ASSERT_TRUE (project.replaceWithText (older, false, false, "\n"));
+
+    for (const auto& [key, replaced] : { std::pair { "Escape", false }, std::pair { "Return", true } })
+    {
+        chooseMenuItem (window, fileMenuX, 1);
+        const auto question = waitForDialog (*app, window, "File already exists");
+        ASSERT_TRUE (question.has_value()) << "not asked before " << project.getFullPathName() << " was replaced";
+        EXPECT_EQ (project.loadFileAsString(), older);
+
+        std::this_thread::sleep_for (500ms);
+        ASSERT_TRUE (session->pressKeys ({ key }));
+        ASSERT_TRUE (waitForDialogToGo (*app, window, "File already exists"));
+
+        if (replaced)
+            EXPECT_TRUE (waitWhileNudging (window, startTimeout, [&]
+                                           { return project.loadFileAsString() != older; }));
+        else
+            EXPECT_EQ (project.loadFileAsString(), older);
+    }
+
+    EXPECT_FALSE (typed.exists());
+    juce::Array<juce::File> files;
+    projects.findChildFiles (files, juce::File::findFilesAndDirectories, false);
+    EXPECT_EQ (files.size(), 1);
+
+    closeAndExpectCleanExit (*app, window);
+    EXPECT_EQ (project.loadFileAsString(), getLastRunFile().loadFileAsString());
+}
+
+TEST_F (NativeFileDialog, LoadingAProjectLargerThanTheScreenKeepsTheProgramRunningAndTheWindowOnTheScreen)
+{
+    auto [app, window] = launchAndWaitForWindow();
+    ASSERT_NE (window, 0u);
+    ASSERT_TRUE (session->waitForSize (window, defaultWidth, defaultWindowHeight, resizeTimeout).has_value());
+
+    const auto project = root.getChildFile ("huge.vdl");
+    ASSERT_TRUE (project.replaceWithText (lastRunDocument ("32767", "32767")));
+    answerWith (project, false);
+    chooseMenuItem (window, fileMenuX, 2);
+
+    std::optional<XSession::Geometry> geometry;
+    EXPECT_TRUE (waitWhileNudging (window, resizeTimeout, [&]
+                                   { geometry = session->getGeometry (window);
+                                     return geometry.has_value() && isWhollyOnScreen (*session, *geometry)
+                                            && geometry->outerWidth() == session->getScreenWidth()
+                                            && geometry->outerHeight() == session->getScreenHeight(); }));
+    ASSERT_TRUE (app->isRunning()) << "loading the project ended the program";
+    ASSERT_TRUE (geometry.has_value());
+
+    closeAndExpectCleanExit (*app, window);
+    expectSavedSize (geometry->width, geometry->height - menuBarHeight);
 }
 
 } // namespace

@@ -175,7 +175,11 @@ TEST_F (CommandsTest, ANewModelDetachesTheOldOne)
 class RecordingManager final : public IPersistenceManager
 {
 public:
-    void save (const juce::File*) override { ++saves; }
+    juce::Result save (const juce::File*) override
+    {
+        ++saves;
+        return juce::Result::ok();
+    }
     void load (const juce::File*) override { ++loads; }
     juce::String getDataDirectory() const override { return "/nowhere/"; }
 
@@ -196,6 +200,21 @@ TEST_F (CommandsTest, TheControllerHandsThePersistenceManagerToTheFileCommandsAn
     }
 
     EXPECT_TRUE (watched.expired());
+}
+
+TEST_F (CommandsTest, AFailedSaveIsToldWithTheFileTheReasonAndWhatBecameOfTheFileThere)
+{
+    const auto existing = juce::File::createTempFile (".vdl");
+    ASSERT_TRUE (existing.replaceWithText ("old"));
+    const auto missing = existing.getSiblingFile ("never written.vdl");
+    ASSERT_FALSE (missing.exists());
+
+    EXPECT_EQ (FileCommands::describeSaveFailure (existing, "No space left on device"),
+               "The project could not be saved as\n" + existing.getFullPathName() + "\n\nNo space left on device.\n\nThe file that was there is unchanged.");
+    EXPECT_EQ (FileCommands::describeSaveFailure (missing, "Permission denied."),
+               "The project could not be saved as\n" + missing.getFullPathName() + "\n\nPermission denied.\n\nNo file was written.");
+
+    existing.deleteFile();
 }
 
 TEST_F (CommandsTest, AboutLaysOutItsRowsAsGiven)
@@ -300,6 +319,22 @@ TEST_F (CommandsTest, ZenityOpensInTheStartFolderByItsAbsolutePath)
     EXPECT_EQ (ProjectFileDialog::getZenityArguments (ProjectFileDialog::Mode::load, "Load Project File", folder),
                juce::StringArray ({ "zenity", "--file-selection", "--title=Load Project File",
                                     "--file-filter=*.vdl", "--filename=/home/user/Documents/KT460V Rigging Calculator/" }));
+}
+
+TEST_F (CommandsTest, AProjectNameWithoutAnExtensionGetsTheProjectsOwn)
+{
+    const std::pair<const char*, const char*> names[] = {
+        { "/home/user/Main Stage", "/home/user/Main Stage.vdl" },
+        { "/home/user/Main Stage.", "/home/user/Main Stage.vdl" },
+        { "/home/user/v1.2/Main Stage", "/home/user/v1.2/Main Stage.vdl" },
+        { "/home/user/Main Stage.vdl", "/home/user/Main Stage.vdl" },
+        { "/home/user/Main Stage.VDL", "/home/user/Main Stage.VDL" },
+        // An extension the user chose stays.
+        { "/home/user/Main Stage.xml", "/home/user/Main Stage.xml" },
+    };
+
+    for (const auto& [chosen, saved] : names)
+        EXPECT_EQ (ProjectFileDialog::withProjectExtension (juce::File (chosen)).getFullPathName(), saved) << chosen;
 }
 
 TEST_F (CommandsTest, OnlyANormalExitWithAPathIsAChoice)

@@ -1,4 +1,5 @@
 #include <MainComponent.h>
+#include <MainWindow.h>
 #include <RiggingCalcComponent.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -101,11 +102,35 @@ TEST_F (MainComponentTest, SizeNoWindowCanHaveKeepsTheCurrentValue)
     EXPECT_EQ (component.getHeight(), 600);
 }
 
-TEST_F (MainComponentTest, LargestAndSmallestWindowSizesAreTaken)
+/** The largest width and height that any one screen offers to windows. */
+juce::Rectangle<int> largestUserArea()
 {
+    juce::Rectangle<int> largest;
+
+    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+        largest.setSize (std::max (largest.getWidth(), display.userArea.getWidth()),
+                         std::max (largest.getHeight(), display.userArea.getHeight()));
+
+    return largest;
+}
+
+// The largest X11 size once made a window whose first paint crashed.
+TEST_F (MainComponentTest, SizesBeyondTheLargestScreenAreCutToItAndTheSmallestIsTaken)
+{
+    const auto screen = largestUserArea();
+    ASSERT_FALSE (screen.isEmpty());
+
     restore (component, { { "width", "32767" }, { "height", "1" } });
-    EXPECT_EQ (component.getWidth(), 32767);
+    EXPECT_EQ (component.getWidth(), screen.getWidth());
     EXPECT_EQ (component.getHeight(), 1);
+
+    restore (component, { { "width", "640" }, { "height", juce::String (screen.getHeight() + 1).toRawUTF8() } });
+    EXPECT_EQ (component.getWidth(), 640);
+    EXPECT_EQ (component.getHeight(), screen.getHeight());
+
+    restore (component, { { "width", juce::String (screen.getWidth()).toRawUTF8() }, { "height", "32767" } });
+    EXPECT_EQ (component.getWidth(), screen.getWidth());
+    EXPECT_EQ (component.getHeight(), screen.getHeight());
 }
 
 TEST_F (MainComponentTest, ElementOfAnotherNameRestoresNothing)
@@ -117,5 +142,62 @@ TEST_F (MainComponentTest, ElementOfAnotherNameRestoresNothing)
     component.restoreFromXml (&element);
     EXPECT_EQ (component.getWidth(), 100);
     EXPECT_EQ (component.getHeight(), 580);
+}
+//==============================================================================
+// Here no window manager frames the window, so the window alone is measured.
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void restoreSize (int width, int height)
+    {
+        juce::XmlElement element ("MainWindow");
+        element.setAttribute ("version", 1);
+        auto* content = element.createNewChildElement ("MainComponent");
+        content->setAttribute ("version", 1);
+        content->setAttribute ("width", width);
+        content->setAttribute ("height", height);
+        window.restoreFromXml (&element);
+    }
+
+    juce::Rectangle<int> screenOfTheWindow() const
+    {
+        const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (window.getBounds().getCentre());
+        return display != nullptr ? display->userArea : juce::Rectangle<int>();
+    }
+
+    juce::ScopedJuceInitialiser_GUI framework;
+    VandrelApplication::MainWindow window { "KT460V Rigging Calculator" };
+};
+
+TEST_F (MainWindowTest, ARestoredSizeKeepsTheWindowWhollyOnItsScreen)
+{
+    const auto screen = screenOfTheWindow();
+    ASSERT_GE (screen.getWidth(), 1100) << "the cases below need a screen of at least 1100 by 800";
+    ASSERT_GE (screen.getHeight(), 800);
+
+    // Centred at its default size, the window keeps its top-left corner
+    // where a restored size fits from there.
+    const auto centred = window.getBounds().getPosition();
+    const auto menuBar = window.getHeight() - window.getContentComponent()->getHeight();
+    restoreSize (screen.getRight() - centred.x - 10, 600);
+    EXPECT_EQ (window.getBounds(), juce::Rectangle<int> (centred.x, centred.y, screen.getRight() - centred.x - 10, 600 + menuBar));
+
+    // Grown past the screen's right and bottom edges: moved back, at its size.
+    const auto width = screen.getWidth() - 100;
+    const auto height = screen.getHeight() - 100;
+    restoreSize (width, height);
+    EXPECT_EQ (window.getWidth(), width);
+    EXPECT_EQ (window.getHeight(), height + menuBar);
+    EXPECT_TRUE (screen.contains (window.getBounds())) << window.getBounds().toString();
+
+    // Larger than the screen: as large as the screen, menu bar included; the
+    // content follows.
+    for (const auto& [w, h] : { std::pair { 32767, 32767 }, std::pair { screen.getWidth(), screen.getHeight() } })
+    {
+        restoreSize (w, h);
+        EXPECT_EQ (window.getBounds(), screen) << w << " by " << h;
+        EXPECT_EQ (window.getContentComponent()->getWidth(), screen.getWidth());
+        EXPECT_EQ (window.getContentComponent()->getHeight(), screen.getHeight() - menuBar);
+    }
 }
 } // namespace

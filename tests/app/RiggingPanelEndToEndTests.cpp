@@ -11,6 +11,7 @@
 
 #include "ApplicationEndToEnd.h"
 
+#include <CompactTextLookAndFeel.h>
 #include <InPositionTable.h>
 #include <LineArray.h>
 #include <LineArrayController.h>
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace
@@ -489,6 +491,84 @@ TEST_F (RiggingPanelEndToEnd, FirstStartShowsTheDefaultArrayWithItsLoadsAndColou
         EXPECT_LE (brightestChannel (*screen, greyed), 0x90) << "column " << column;
         EXPECT_GT (brightestChannel (*screen, reference.loadCell (3, column)), 0xe0) << "column " << column;
     }
+
+    closeAndExpectCleanExit (*app, window);
+}
+
+// Each row label, load and column title of the in-position table as the test
+// draws it itself, whole, without the table's painting: on the screen of a
+// first start (875 by 556, this platform's fonts) every one must look so.
+TEST_F (RiggingPanelEndToEnd, AtTheSmallestSizeTheLoadsTitlesAndRowsReadWholeOnTheScreen)
+{
+    auto [app, window] = launchAndWaitForWindow();
+    ASSERT_NE (window, 0u);
+    ASSERT_TRUE (session->waitForSize (window, defaultWidth, defaultWindowHeight, resizeTimeout).has_value());
+
+    ReferencePanel reference (defaultWidth, defaultHeight);
+    const auto screen = expectPanelShows (window, reference, "first start");
+    ASSERT_TRUE (screen.has_value());
+
+    auto& table = reference.getLoadTable();
+    auto& header = table.getHeader();
+
+    const auto drawWhole = [] (juce::Rectangle<int> cell, juce::Colour background, juce::Colour colour, const juce::Font& font,
+                               const juce::String& text, juce::Rectangle<int> textArea, juce::Justification justification, bool cutToFit)
+    {
+        juce::Image image (juce::Image::RGB, cell.getWidth(), cell.getHeight(), true);
+        juce::Graphics g (image);
+        g.fillAll (background);
+        g.setColour (colour);
+        g.setFont (font);
+        g.drawText (text, textArea, justification, cutToFit);
+        return image;
+    };
+
+    juce::StringArray notWhole;
+    const auto compare = [&] (const juce::String& name, juce::Rectangle<int> cell, const juce::Image& whole)
+    {
+        if (countDifferingPixels (*screen, whole, cell, -cell.getPosition()) > differingPixelsAllowed)
+            notWhole.add (name);
+    };
+
+    const auto rowBackground = table.getLookAndFeel().findColour (juce::ListBox::backgroundColourId);
+    const auto rowText = table.getLookAndFeel().findColour (juce::ListBox::textColourId);
+
+    for (int row = 0; row < InPositionTable::numberOfRows; ++row)
+    {
+        for (int column = InPositionTable::labelColumn; column < InPositionTable::netDesignFactorColumn; ++column)
+        {
+            const auto cell = reference.loadCell (row, column);
+            const auto colour = table.isRowGreyed (row) ? juce::Colour (0xff808080) : rowText;
+            const auto text = table.getCellText (row, column);
+            compare ("\"" + text + "\"", cell, drawWhole (cell, rowBackground, colour, table.getCellFont(), text, cell.withZeroOrigin().reduced (2, 0), juce::Justification::centred, false));
+        }
+    }
+
+    const auto headerBounds = reference.boundsOf (header);
+    const auto titleFont = CompactTextLookAndFeel::getHeaderFont (header.getHeight());
+
+    // The header's own colour is see-through; what it looks like over the
+    // table is taken from the top of a title, where no letter reaches.
+    const auto painted = reference.paint();
+
+    for (int index = 0; index < header.getNumColumns (true); ++index)
+    {
+        const auto column = header.getColumnIdOfIndex (index, true);
+        const auto area = CompactTextLookAndFeel::getHeaderTitleArea (header.getColumnWidth (column), header.getHeight() - 1, 0);
+        const auto cell = area + header.getColumnPosition (index).getPosition() + headerBounds.getPosition();
+        compare ("\"" + header.getColumnName (column) + "\"", cell,
+                 drawWhole (cell, painted.getPixelAt (cell.getX(), cell.getY() + 1), header.findColour (juce::TableHeaderComponent::textColourId),
+                            titleFont, header.getColumnName (column), { 0, 0, area.getWidth(), header.getHeight() }, juce::Justification::centredLeft, false));
+    }
+
+    EXPECT_TRUE (notWhole.isEmpty()) << "not whole on the screen: " << notWhole.joinIntoString (", ");
+
+    // The comparison sees a text cut short by a pixel.
+    const auto label = reference.loadCell (2, InPositionTable::labelColumn);
+    const auto text = table.getCellText (2, InPositionTable::labelColumn);
+    const auto needed = static_cast<int> (std::ceil (table.getCellFont().getStringWidthFloat (text)));
+    const auto cut = drawWhole (label, rowBackground, rowText, table.getCellFont(), text, label.withZeroOrigin().withSizeKeepingCentre (needed - 1, label.getHeight()), juce::Justification::centred, true);
+    EXPECT_GT (countDifferingPixels (*screen, cut, label, -label.getPosition()), 3 * differingPixelsAllowed) << "\"" << text << "\" cut short would pass";
 
     closeAndExpectCleanExit (*app, window);
 }

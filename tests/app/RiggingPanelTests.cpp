@@ -1,5 +1,6 @@
 #include "MockLineArrayController.h"
 
+#include <CompactTextLookAndFeel.h>
 #include <LineArray.h>
 #include <LineArrayComponent.h>
 #include <LineArrayController.h>
@@ -11,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using ::testing::_;
@@ -275,6 +277,168 @@ TEST_F (RiggingPanelTest, AModeChangedInTheModelIsShownInTheBox)
     EXPECT_EQ (modes().getSelectedId(), 1);
     EXPECT_EQ (modes().getText(), panel.getSinglePickPointItemText());
     EXPECT_EQ (panel.getSinglePickPointItemText(), holeText (27));
+}
+
+// A mode that the box has no item for (a damaged document once brought the
+// array such a mode) leaves the box as it was: it must never answer "no
+// mode" and pass 0, or any other number but a mode's, on to the array.
+TEST_F (RiggingPanelTest, AModeTheBoxHasNoItemForLeavesItAsItWasAndReachesNoArray)
+{
+    using ::testing::AnyOf;
+    using ::testing::Not;
+    using ::testing::Return;
+
+    auto watched = std::make_shared<NiceMock<WatchedController>>();
+    EXPECT_CALL (*watched, setRiggingMode (AnyOf (1, 2, 4))).Times (::testing::AnyNumber());
+    EXPECT_CALL (*watched, setRiggingMode (Not (AnyOf (1, 2, 4)))).Times (0);
+
+    RiggingCalcComponent watchedPanel (watched);
+    auto& box = watchedPanel.getRiggingModeComboBox();
+    ASSERT_TRUE (watched->setRiggingMode (2));
+    deliverPendingMessages();
+    ASSERT_EQ (box.getSelectedId(), 2);
+
+    for (const int mode : { 3, 0, -1, 8 })
+    {
+        ON_CALL (*watched, getRiggingMode()).WillByDefault (Return (mode));
+        watchedPanel.riggingModeChanged();
+        watchedPanel.aimingAngleChanged();
+        deliverPendingMessages();
+        EXPECT_EQ (box.getSelectedId(), 2) << "mode " << mode;
+        EXPECT_EQ (box.getText(), "Front-back") << "mode " << mode;
+    }
+
+    // Nor does a box left without a selection.
+    box.setSelectedId (0, juce::sendNotificationSync);
+    deliverPendingMessages();
+
+    // A panel made over such a model shows no mode until it hears of one.
+    RiggingCalcComponent newPanel (watched);
+    deliverPendingMessages();
+    EXPECT_EQ (newPanel.getRiggingModeComboBox().getSelectedId(), 0);
+
+    ON_CALL (*watched, getRiggingMode()).WillByDefault (Return (4));
+    newPanel.riggingModeChanged();
+    deliverPendingMessages();
+    EXPECT_EQ (newPanel.getRiggingModeComboBox().getSelectedId(), 4);
+}
+
+/** What does not read whole at the panel's size: every text whose width in
+    the font it is drawn with passes the space it is drawn in, where the
+    framework would cut it short or squeeze it. */
+class TextsThatDoNotFit
+{
+public:
+    void checkTable (const juce::String& tableName, juce::TableListBox& table, juce::TableListBoxModel& model,
+                     std::function<juce::String (int row, int column)> paintedText, std::function<juce::Font (int column)> cellFont)
+    {
+        auto& header = table.getHeader();
+        const auto titleFont = dynamic_cast<CompactTextLookAndFeel*> (&header.getLookAndFeel()) != nullptr
+                                   ? CompactTextLookAndFeel::getHeaderFont (header.getHeight())
+                                   : juce::Font (static_cast<float> (header.getHeight()) * 0.5f, juce::Font::bold);
+
+        for (int index = 0; index < header.getNumColumns (true); ++index)
+        {
+            const auto column = header.getColumnIdOfIndex (index, true);
+            const auto flags = column == header.getSortColumnId() ? (header.isSortedForwards() ? juce::TableHeaderComponent::sortedForwards : juce::TableHeaderComponent::sortedBackwards) : 0;
+            const auto area = CompactTextLookAndFeel::getHeaderTitleArea (header.getColumnWidth (column), header.getHeight(), flags);
+            check (tableName + " title of column " + juce::String (column), header.getColumnName (column), titleFont, area.getWidth());
+
+            for (int row = 0; row < model.getNumRows(); ++row)
+            {
+                // The framework puts a component of its own into a painted
+                // cell too, for accessibility.
+                auto* editor = table.getCellComponent (column, row);
+
+                if (dynamic_cast<juce::ComboBox*> (editor) != nullptr || dynamic_cast<juce::Slider*> (editor) != nullptr)
+                {
+                    checkLabelsIn (*editor, tableName + " row " + juce::String (row) + " column " + juce::String (column));
+                    continue;
+                }
+
+                // Painted into the cell less two pixels each side.
+                check (tableName + " row " + juce::String (row) + " column " + juce::String (column), paintedText (row, column), cellFont (column), header.getColumnWidth (column) - 4);
+            }
+        }
+    }
+
+    /** The text of a drop-down or a slider is a label inside it. */
+    void checkLabelsIn (juce::Component& component, const juce::String& where)
+    {
+        for (auto* child : component.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child); label != nullptr && label->isVisible())
+                check (where, label->getText(), label->getFont(), label->getBorderSize().subtractedFrom (label->getLocalBounds()).getWidth());
+    }
+
+    void check (const juce::String& where, const juce::String& text, const juce::Font& font, int width)
+    {
+        ++checked;
+        const auto needed = font.getStringWidthFloat (text);
+
+        if (needed > static_cast<float> (width))
+            found << where << ": \"" << text << "\" needs " << needed << " of " << width << " px; ";
+    }
+
+    juce::String found;
+    int checked = 0;
+};
+
+// This platform's fonts are wider than those the layout was drawn for.
+TEST_F (RiggingPanelTest, AtTheSmallestSizeEveryTitleRowAndChoiceReadsWhole)
+{
+    panel.setSize (875, 556);
+    panel.setVisible (true);
+
+    auto& loads = panel.getInPositionTable();
+    const auto loadText = [&] (int row, int column)
+    {
+        if (column == InPositionTable::netDesignFactorColumn)
+            return row == 1 || row == 2 ? InPositionTable::formatOneDecimal (controller->getNetDesignFactor()) : juce::String();
+
+        return loads.getCellText (row, column);
+    };
+    const auto loadFont = [&] (int column)
+    { return column == InPositionTable::netDesignFactorColumn ? InPositionTable::getNetDesignFactorFont() : loads.getCellFont(); };
+
+    const auto splayText = [&] (int row, int column)
+    { return splayTable().getPaintedText (row, column); };
+    const auto splayFont = [] (int)
+    { return juce::Font (14.0f, juce::Font::plain); };
+
+    const std::function<void()> arrays[] = {
+        [] {},
+        [&]
+        { ASSERT_TRUE (controller->setAimingAngle (controller->getAimingAngleForPickPoint (0))); },
+        [&]
+        { ASSERT_TRUE (controller->setNumberOfModules (0)); },
+        [&]
+        { ASSERT_TRUE (controller->setNumberOfModules (1)); },
+        [&]
+        { ASSERT_TRUE (controller->setNumberOfModules (40)); },
+        [&]
+        { ASSERT_TRUE (controller->setNumberOfModules (20)); ASSERT_TRUE (controller->setRiggingMode (2)); },
+        [&]
+        { ASSERT_TRUE (controller->setNumberOfModules (8)); ASSERT_TRUE (controller->setRiggingMode (4)); },
+    };
+
+    for (size_t i = 0; i < std::size (arrays); ++i)
+    {
+        arrays[i]();
+        deliverPendingMessages();
+        splayTable().updateContent();
+
+        TextsThatDoNotFit texts;
+        texts.checkTable ("in-position", loads, loads, loadText, loadFont);
+        texts.checkTable ("splay-angle", splayTable(), splayTable(), splayText, splayFont);
+        texts.checkLabelsIn (modes(), "rigging mode");
+        texts.check ("modules label", panel.getNumberOfModulesLabel().getText(), panel.getNumberOfModulesLabel().getFont(),
+                     panel.getNumberOfModulesLabel().getBorderSize().subtractedFrom (panel.getNumberOfModulesLabel().getLocalBounds()).getWidth());
+
+        EXPECT_GE (texts.checked, 35) << "array " << i;
+        EXPECT_TRUE (texts.found.isEmpty()) << "array " << i << ": " << texts.found;
+    }
+
+    EXPECT_EQ (modes().getText(), "Ground stack") << "the arrays above ran";
 }
 
 TEST_F (RiggingPanelTest, SavesTheArrayAndBothViewsBelowItsVersion)

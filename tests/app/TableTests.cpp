@@ -3,6 +3,7 @@
 #include <InPositionTable.h>
 #include <LineArray.h>
 #include <LineArrayController.h>
+#include <ShownNumbers.h>
 #include <SplayAngleTable.h>
 #include <TableCellComponents.h>
 
@@ -862,4 +863,75 @@ TEST_F (SplayAngleTableTest, ClickingAnEditorSelectsItsRow)
     EXPECT_EQ (table.getSelectedRow(), 0);
     EXPECT_EQ (table.getNumSelectedRows(), 1);
 }
+//==============================================================================
+// A value that rounds to zero reads "0.0" wherever it is shown: a minus in
+// front of a zero would tell of a direction or a deficit that is not there.
+TEST_F (TableTest, AZeroIsShownWithoutASign)
+{
+    struct Case
+    {
+        float value;
+        const char* oneDecimal;
+        const char* wholeRoundedUp;
+    };
+
+    const Case cases[] = {
+        { -0.0f, "0.0", "0" },
+        { -0.04f, "0.0", "0" },
+        { -0.7f, "-0.7", "0" },
+        { 0.04f, "0.0", "1" },
+        { -0.06f, "-0.1", "0" },
+        { -1.2f, "-1.2", "-1" },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (InPositionTable::formatOneDecimal (c.value), c.oneDecimal) << c.value;
+        EXPECT_EQ (InPositionTable::formatWholeNumber (c.value), c.wholeRoundedUp) << c.value;
+    }
+
+    // The module angles of the splay-angle table and the aiming editors of
+    // every mode.
+    ON_CALL (*controller, getModuleAngle (_)).WillByDefault (Return (-0.04f));
+    ON_CALL (*controller, getAimingAngleForPickPoint (_)).WillByDefault (Return (-0.0f));
+
+    for (const int mode : { 1, 2, 4 })
+    {
+        riggingMode = mode;
+        SplayAngleTable table (controller);
+        table.setNumRows (3);
+
+        EXPECT_EQ (table.getPaintedText (2, SplayAngleTable::aimingAngleColumn), "0.0") << "mode " << mode;
+        EXPECT_EQ (table.getCellText (SplayAngleTable::aimingAngleColumn, 1), "0.0") << "mode " << mode;
+
+        std::unique_ptr<juce::Component> cell (table.refreshComponentForCell (0, SplayAngleTable::aimingAngleColumn, false, nullptr));
+        auto* editor = dynamic_cast<juce::Slider*> (cell.get());
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->getTextFromValue (editor->getValue()), "0.0") << "mode " << mode;
+        EXPECT_EQ (editor->getTextFromValue (-0.0), "0.0") << "mode " << mode;
+
+        auto* textBox = findLabel (*editor);
+        ASSERT_NE (textBox, nullptr);
+        EXPECT_EQ (textBox->getText(), "0.0") << "mode " << mode;
+    }
+}
+
+TEST_F (TableTest, TheGroundStackAimingEditorOfADefaultArrayShowsItsAngleWithoutASign)
+{
+    RealArray array;
+    ASSERT_TRUE (array.controller->setRiggingMode (4));
+
+    SplayAngleTable table (array.controller);
+    table.setNumRows (array.controller->getNumberOfModules());
+
+    std::unique_ptr<juce::Component> cell (table.refreshComponentForCell (0, SplayAngleTable::aimingAngleColumn, false, nullptr));
+    auto* editor = dynamic_cast<AimingAngleFrontBackTableCellComponent*> (cell.get());
+    ASSERT_NE (editor, nullptr);
+    auto* textBox = findLabel (*editor);
+    ASSERT_NE (textBox, nullptr);
+
+    EXPECT_FALSE (textBox->getText().startsWith ("-0")) << textBox->getText();
+    EXPECT_EQ (textBox->getText(), ShownNumbers::withDecimals (array.controller->getModuleAngle (1), 1));
+}
+
 } // namespace

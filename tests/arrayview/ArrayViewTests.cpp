@@ -443,6 +443,8 @@ TEST (ArrayViewBubble, text_shows_weight_and_reversed_rounded_forces)
         { 3, 1233.2f, { 0.0f, 0.0f, 0.0f }, { -12.3f, 457.996f, 0.0f }, "Module 3 1234 lbs\nFront [0, 0]=0\nRear [13, -458]=459" },
         { 1, 100.0f, { 5.005f, -2.5f, 0.0f }, { 0.004f, -0.004f, 0.0f }, "Module 1 100 lbs\nFront [-5, 3]=6\nRear [0, 0]=0" },
         { 12, 88.01f, { -300.0f, 400.0f, 0.0f }, { 1.0f, 1.0f, 1.0f }, "Module 12 89 lbs\nFront [300, -400]=500\nRear [-1, -1]=2" },
+        // Zeros, negative ones included, read without a sign.
+        { 2, -0.0f, { -0.0f, -0.0f, 0.0f }, { 0.009f, -0.0f, 0.0f }, "Module 2 0 lbs\nFront [0, 0]=0\nRear [0, 0]=0" },
     };
 
     for (const auto& c : cases)

@@ -9,6 +9,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -330,14 +332,16 @@ TEST (PersistenceManager, FailedWriteKeepsTheOldFile)
     {
         ScopedFileSizeLimit noFileMayGrow (0);
         ASSERT_TRUE (noFileMayGrow.active);
-        fixture.manager.save (&project);
+        const auto saved = fixture.manager.save (&project);
+        EXPECT_TRUE (saved.failed());
+        EXPECT_EQ (saved.getErrorMessage(), "File too large");
     }
 
     EXPECT_EQ (readBytes (project), oldContent);
     EXPECT_EQ (fileNamesIn (fixture.folder.folder), juce::StringArray ({ "Manager Test", "project.vdl" }));
 
     // Once writing works again, saving does replace it.
-    fixture.manager.save (&project);
+    EXPECT_TRUE (fixture.manager.save (&project).wasOk());
     EXPECT_NE (readBytes (project), oldContent);
 }
 
@@ -354,7 +358,7 @@ TEST (PersistenceManager, WriteCutShortKeepsTheOldFile)
     {
         ScopedFileSizeLimit roomForTheHeaderOnly (40);
         ASSERT_TRUE (roomForTheHeaderOnly.active);
-        fixture.manager.save (&project);
+        EXPECT_EQ (fixture.manager.save (&project).getErrorMessage(), "File too large");
     }
 
     EXPECT_EQ (readBytes (project), oldContent);
@@ -389,10 +393,69 @@ TEST (PersistenceManager, WriteIntoAFolderThatCannotExistCreatesNothing)
     ASSERT_TRUE (writeBytes (notAFolder, "plain"));
 
     const auto target = notAFolder.getChildFile ("project.vdl");
-    fixture.manager.save (&target);
+    EXPECT_EQ (fixture.manager.save (&target).getErrorMessage(), "Not a directory");
 
     EXPECT_EQ (readBytes (notAFolder), "plain");
     EXPECT_EQ (fileNamesIn (fixture.folder.folder), juce::StringArray ({ "Manager Test", "plain.txt" }));
+}
+
+TEST (PersistenceManager, FailedSaveTellsTheSystemsReasonAndLeavesWhatWasThere)
+{
+    ManagerWithChild fixture;
+
+    // A folder where the file would go.
+    const auto folderInTheWay = fixture.folder.getFile ("folder.vdl");
+    ASSERT_TRUE (folderInTheWay.getChildFile ("inside.txt").create().wasOk());
+    EXPECT_EQ (fixture.manager.save (&folderInTheWay).getErrorMessage(), "Is a directory");
+    EXPECT_TRUE (folderInTheWay.getChildFile ("inside.txt").existsAsFile());
+
+    const auto missingFolder = fixture.folder.getFile ("missing/project.vdl");
+    EXPECT_EQ (fixture.manager.save (&missingFolder).getErrorMessage(), "No such file or directory");
+
+    EXPECT_EQ (fileNamesIn (fixture.folder.folder), juce::StringArray ({ "Manager Test", "folder.vdl" }));
+
+    // Without a data folder there is no "LastRun.xml" to write.
+    const auto notAFolder = fixture.folder.getFile ("plain.txt");
+    ASSERT_TRUE (writeBytes (notAFolder, "plain"));
+    PersistenceManager homeless ("Manager Test", notAFolder);
+    const auto saved = homeless.save();
+    EXPECT_TRUE (saved.failed());
+    EXPECT_TRUE (saved.getErrorMessage().contains ("data folder")) << saved.getErrorMessage();
+}
+
+// Root ignores the folder's permissions, so the save runs in a child that,
+// when the test runs as root, gives up root first.
+TEST (PersistenceManager, SaveIntoAReadOnlyFolderTellsThatPermissionIsDenied)
+{
+    ManagerWithChild fixture;
+    const auto readOnly = fixture.folder.getFile ("read-only");
+    const auto project = readOnly.getChildFile ("project.vdl");
+    ASSERT_TRUE (readOnly.createDirectory().wasOk());
+    ASSERT_TRUE (writeBytes (project, "old"));
+    ASSERT_TRUE (readOnly.setReadOnly (true, false));
+
+    const auto pid = ::fork();
+    ASSERT_GE (pid, 0);
+
+    if (pid == 0)
+    {
+        constexpr uid_t nobody = 65534;
+
+        if (::geteuid() == 0 && (::setgid (nobody) != 0 || ::setuid (nobody) != 0))
+            ::_exit (2);
+
+        const auto saved = fixture.manager.save (&project);
+        ::_exit (saved.getErrorMessage() == "Permission denied" ? 0 : 1);
+    }
+
+    int status = 0;
+    ASSERT_EQ (::waitpid (pid, &status, 0), pid);
+    readOnly.setReadOnly (false, false);
+
+    ASSERT_TRUE (WIFEXITED (status));
+    EXPECT_EQ (WEXITSTATUS (status), 0) << "1: another reason, 2: could not give up root";
+    EXPECT_EQ (readBytes (project), "old");
+    EXPECT_EQ (fileNamesIn (readOnly), juce::StringArray ({ "project.vdl" }));
 }
 
 TEST (PersistenceManager, SaveKeepsNoObjectAlive)
