@@ -51,6 +51,8 @@ void VandrelApplication::initialise (const juce::String&)
                                               maxInitialLogFileSize);
     juce::Logger::setCurrentLogger (log.get());
 
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+
     mainWindow = std::make_shared<MainWindow> (getApplicationName());
 
     menuBarModel = std::make_shared<VDLMenuBarModel>();
@@ -133,4 +135,7 @@ void VandrelApplication::releaseEverything()
     // The window first: its menu bar refers to the model without owning it.
     mainWindow.reset();
     menuBarModel.reset();
+
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() == &lookAndFeel)
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DesktopCaret.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -40,6 +42,8 @@ public:
 private:
     void releaseEverything();
 
+    // First, so that it outlives every component that uses it.
+    VdlLookAndFeel lookAndFeel;
     std::shared_ptr<MainWindow> mainWindow;
     std::shared_ptr<VDLMenuBarModel> menuBarModel;
     std::unique_ptr<juce::FileLogger> log;
