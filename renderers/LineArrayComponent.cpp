@@ -171,9 +171,19 @@ void LineArrayComponent::updateProjection (bool fitHeight)
     // made while the view had no height leaves nothing to fit.
     const auto visibleHeight = viewTop - viewBottom;
 
-    if (fitHeight && visibleHeight > 0.0f && std::isfinite (h / visibleHeight) && h / visibleHeight > 0.0f)
+    const auto fitted = visibleHeight > 0.0f ? h / visibleHeight : 0.0f;
+
+    if (fitHeight && visibleHeight > 0.0f && isUsableZoom (fitted))
     {
-        pixelsPerInch = h / visibleHeight;
+        pixelsPerInch = fitted;
+    }
+    else if (fitHeight && visibleHeight > 0.0f && h > 0.0f)
+    {
+        // A view squeezed below the smallest zoom (a window made a few pixels
+        // high) keeps its zoom, as a wheel step there would, and the height
+        // it shows, so that it comes back as it was once it grows again. A
+        // zoom that small would lay thousands of grid lines and labels
+        // across the view's width.
     }
     else
     {

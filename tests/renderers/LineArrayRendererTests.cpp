@@ -92,10 +92,25 @@ struct Scene
 
 TEST (LineArrayRenderer, draws_every_module_where_hitTest_finds_it_in_every_mode)
 {
-    for (const auto mode : modes)
+    struct Case
     {
-        SCOPED_TRACE ("mode " + std::to_string (mode));
+        int mode;
+        int splay; // every module's, or 0 for the array's defaults
+    };
+
+    // Wide splays too, so that a module turned the wrong way about the one
+    // before it lands well away from where it is looked for.
+    const Case cases[] = { { 1, 0 }, { 2, 0 }, { 4, 0 }, { 1, 10 }, { 4, 10 } };
+
+    for (const auto& c : cases)
+    {
+        const auto mode = c.mode;
+        SCOPED_TRACE ("mode " + std::to_string (mode) + ", splay " + std::to_string (c.splay));
         Scene scene (mode);
+
+        for (int k = 2; c.splay != 0 && k <= scene.controller->getNumberOfModules(); ++k)
+            ASSERT_TRUE (scene.controller->setSplayAngle (k, c.splay));
+
         const auto frame = scene.draw();
         const auto n = scene.controller->getNumberOfModules();
         ASSERT_GE (n, 3);
