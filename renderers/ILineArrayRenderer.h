@@ -25,4 +25,13 @@ public:
         inches, as drawn. Call it on the message thread.
     */
     virtual int hitTest (const juce::Point<float>& point) = 0;
+
+    /** The part of the view's world that its frames show, in the inches of
+        the matrix the frames start from: x from left to right, y from bottom
+        to top (so getY() is the bottom edge). Modules whose outline lies
+        wholly outside it are not drawn; their force bars are. Until it is
+        given, every module is drawn. Set it under the lock that the frames
+        are drawn under.
+    */
+    virtual void setVisibleArea (const juce::Rectangle<float>& area) = 0;
 };

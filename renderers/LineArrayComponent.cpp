@@ -228,6 +228,10 @@ void LineArrayComponent::updateProjection (bool fitHeight)
     if (viewRight > viewLeft && viewTop > viewBottom)
         projection = glm::ortho (viewLeft, viewRight, viewBottom, viewTop, -100.0f, 100.0f);
 
+    // The renderer leaves out the modules this rectangle does not reach; the
+    // model matrix is the identity, so the world's inches are its own.
+    lineArrayRenderer->setVisibleArea (juce::Rectangle<float>::leftTopRightBottom (viewLeft, viewBottom, viewRight, viewTop));
+
     projectionInitialised = true;
 }
 

@@ -3,6 +3,7 @@
 #include "RendererHelpers.h"
 
 #include <cmath>
+#include <limits>
 
 using namespace RendererHelpers;
 
@@ -177,8 +178,13 @@ void LineArrayRenderer::renderOpenGL()
             }
         }
 
-        shader->setModelMatrix (moduleMatrix);
-        speakerRenderer->renderSpeaker (controller.get(), i, ! groundStack || i != count, groundStack);
+        // Most of a long array lies outside a close-up; the chain is still
+        // walked, for the modules below and the force bars.
+        if (reachesIntoView (i, moduleMatrix))
+        {
+            shader->setModelMatrix (moduleMatrix);
+            speakerRenderer->renderSpeaker (controller.get(), i, ! groundStack || i != count, groundStack);
+        }
 
         if (showForces)
             addForceVectors (i, moduleMatrix, frontForces, rearForces);
@@ -214,6 +220,34 @@ void LineArrayRenderer::renderOpenGL()
     }
 
     basicShader->setModelMatrix (m0);
+}
+
+void LineArrayRenderer::setVisibleArea (const juce::Rectangle<float>& area)
+{
+    visibleArea = area;
+}
+
+bool LineArrayRenderer::reachesIntoView (int module, const glm::mat4& moduleMatrix) const
+{
+    if (! visibleArea.has_value())
+        return true;
+
+    juce::Rectangle<float> outline;
+    controller->getItemBounds (module, outline);
+
+    // The outline's box in the view, grown by what the parts may stand out.
+    glm::vec2 low (std::numeric_limits<float>::max()), high (std::numeric_limits<float>::lowest());
+
+    for (const auto& corner : { outline.getTopLeft(), outline.getTopRight(), outline.getBottomLeft(), outline.getBottomRight() })
+    {
+        const auto p = glm::vec2 (moduleMatrix * glm::vec4 (corner.x, corner.y, 0.0f, 1.0f));
+        low = glm::min (low, p);
+        high = glm::max (high, p);
+    }
+
+    const auto& area = *visibleArea;
+
+    return high.x + partsMargin >= area.getX() && low.x - partsMargin <= area.getRight() && high.y + partsMargin >= area.getY() && low.y - partsMargin <= area.getBottom();
 }
 
 void LineArrayRenderer::addForceVectors (int module, const glm::mat4& moduleMatrix, juce::Array<ForceVector>& front, juce::Array<ForceVector>& rear) const

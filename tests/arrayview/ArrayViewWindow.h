@@ -10,10 +10,13 @@ namespace ArrayViewTesting
 constexpr int width = 600;
 constexpr int height = 400;
 
-/** The grid view filling a real window, its frames holding the array's lock. */
+/** The grid view (or the view given) filling a real window, its frames
+    holding the array's lock.
+*/
 struct GridWindow
 {
-    GridWindow()
+    explicit GridWindow (ViewFixture viewFixture = ViewFixture::gridView (width, height))
+        : fixture (std::move (viewFixture))
     {
         host.setFrameLock (&fixture.controller->getLock());
         host.addAndMakeVisible (*fixture.view);
@@ -62,7 +65,7 @@ struct GridWindow
                                   50);
     }
 
-    ViewFixture fixture = ViewFixture::gridView (width, height);
+    ViewFixture fixture;
     OpenGLTesting::TestHost host;
     OpenGLTesting::WindowCloser closer { host };
 };

@@ -1,5 +1,7 @@
 #include "ArrayViewWindow.h"
 
+#include <ModelRepository.h>
+
 #include <gtest/gtest.h>
 
 using namespace ArrayViewTesting;
@@ -132,4 +134,47 @@ TEST (ArrayViewWindow, grid_is_drawn_again_in_a_new_context)
 
     EXPECT_GT (pixels.countInside (framebufferArea ({ 10, 228, 140, 5 }), isBlack), 100);
     EXPECT_GT (pixels.countInside (framebufferArea ({ 50, 32, 21, 12 }), isDark), 15);
+}
+
+TEST (ArrayViewWindow, a_close_up_on_a_long_array_draws_only_the_modules_it_shows)
+{
+    // A straight array: its top three modules fill the close-up's 40 inches
+    // of height, the other 96 hang far below.
+    GridWindow window (ViewFixture::closeUp (width, height));
+    auto& controller = *window.fixture.controller;
+    window.fixture.view->setModelRepository (std::make_shared<OpenGL::ModelRepository>());
+    ASSERT_TRUE (showOnDesktop (window.host, width, height));
+
+    // Triangles and lines of one frame, as OpenGL counts them.
+    const auto primitivesDrawnWith = [&] (int modules)
+    {
+        {
+            const juce::ScopedLock sl (controller.getLock());
+            EXPECT_TRUE (controller.setNumberOfModules (modules));
+
+            for (int k = 2; k <= modules; ++k)
+                EXPECT_TRUE (controller.setSplayAngle (k, 0));
+        }
+
+        using namespace juce::gl;
+        GLuint query = 0, primitives = 0;
+        EXPECT_TRUE (window.host.runAfterNextFrame ([&]
+                                                    {
+                                                        glGenQueries (1, &query);
+                                                        glBeginQuery (GL_PRIMITIVES_GENERATED, query); }));
+        EXPECT_TRUE (window.host.runAfterNextFrame ([&]
+                                                    {
+                                                        glEndQuery (GL_PRIMITIVES_GENERATED);
+                                                        glGetQueryObjectuiv (query, GL_QUERY_RESULT, &primitives);
+                                                        glDeleteQueries (1, &query); }));
+        return (int) primitives;
+    };
+
+    const auto frameOnly = primitivesDrawnWith (0);
+    const auto threeModules = primitivesDrawnWith (3);
+    const auto longArray = primitivesDrawnWith (99);
+    const auto perModule = (threeModules - frameOnly) / 3;
+
+    EXPECT_GT (perModule, 200) << "the modules in view are drawn";
+    EXPECT_LE (longArray - threeModules, 2 * perModule) << "at most the next module or two, for the margin of their pins";
 }

@@ -197,9 +197,26 @@ glm::vec3 centreOfGravityInView (const ILineArrayController& c)
 
 TEST (ArrayPicture, shows_modules_where_hitTest_finds_them_and_background_away_from_the_array)
 {
-    for (const auto& c : modeCases)
+    // The whole array, then views that cut through it: a module that only
+    // reaches into the view is drawn all the same.
+    struct PictureCase
     {
-        SCOPED_TRACE ("mode " + std::to_string (c.mode));
+        int mode;
+        WorldView view;
+        bool wholeArray;
+    };
+
+    std::vector<PictureCase> cases;
+
+    for (const auto& c : modeCases)
+        cases.push_back ({ c.mode, c.view, true });
+
+    cases.push_back ({ 1, { -60.0f, -100.0f, 60.0f, -40.0f, 3.0f }, false });
+    cases.push_back ({ 4, { -60.0f, 50.0f, 60.0f, 110.0f, 3.0f }, false });
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("mode " + std::to_string (c.mode) + (c.wholeArray ? "" : ", part of the array"));
         ArrayScene scene (c.view);
         ASSERT_TRUE (scene.controller->setRiggingMode (c.mode));
         ASSERT_TRUE (scene.show());
@@ -254,6 +271,16 @@ TEST (ArrayPicture, shows_modules_where_hitTest_finds_them_and_background_away_f
         // rest (below the last one), the background shows through.
         for (int k = 1; k <= n; ++k)
         {
+            if (! c.wholeArray)
+            {
+                if (modulePixels[(size_t) k] >= 30)
+                {
+                    EXPECT_LT (moduleMisses[(size_t) k], modulePixels[(size_t) k] / 2) << "module " << k;
+                }
+
+                continue;
+            }
+
             EXPECT_GT (modulePixels[(size_t) k], 200) << "module " << k << " is in view";
             EXPECT_LT (moduleMisses[(size_t) k], modulePixels[(size_t) k] * 35 / 100) << "module " << k;
 
@@ -261,6 +288,13 @@ TEST (ArrayPicture, shows_modules_where_hitTest_finds_them_and_background_away_f
             {
                 EXPECT_LT (moduleMisses[(size_t) k], modulePixels[(size_t) k] / 4) << "module " << k;
             }
+        }
+
+        if (! c.wholeArray)
+        {
+            EXPECT_GE (std::count_if (modulePixels.begin(), modulePixels.end(), [] (int count)
+                                      { return count >= 30; }),
+                       3);
         }
 
         EXPECT_GT (awayPixels, pixels.width * pixels.height / 8);

@@ -262,3 +262,98 @@ TEST (LineArrayRenderer, draws_a_bar_per_link_force_in_developer_mode_only)
         EXPECT_EQ (scene.draw().basic.size(), mode == 2 ? 4u : (mode == 4 ? 2u : 3u));
     }
 }
+
+TEST (LineArrayRenderer, leaves_out_the_modules_whose_outline_lies_outside_the_visible_area)
+{
+    struct Case
+    {
+        int mode;
+        int modules;
+        int splay;  // of every module but the first; -1 keeps the defaults
+        int inView; // the module at the middle of the area
+    };
+
+    // A close-up's worth of world (40 by 20 inches) on one module of a long
+    // array (which at the default splays curls into rings lying on each
+    // other), and of a full stack.
+    const Case cases[] = { { 1, 99, 2, 50 }, { 2, 99, 0, 90 }, { 1, 8, -1, 1 }, { 4, 8, -1, 5 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("mode " + std::to_string (c.mode) + ", module " + std::to_string (c.inView) + " of " + std::to_string (c.modules));
+        Scene scene (c.mode);
+        ASSERT_TRUE (scene.controller->setNumberOfModules (c.modules));
+
+        for (int k = 2; c.splay >= 0 && k <= c.modules; ++k)
+            ASSERT_TRUE (scene.controller->setSplayAngle (k, c.splay));
+
+        scene.renderer.setDebugMode (true);
+
+        const auto whole = scene.draw();
+        ASSERT_EQ ((int) whole.moduleFrames.size(), c.modules);
+
+        // Where each module's outline lies in the view.
+        std::vector<juce::Rectangle<float>> outlines;
+
+        for (int k = 1; k <= c.modules; ++k)
+        {
+            juce::Rectangle<float> bounds;
+            scene.controller->getItemBounds (k, bounds);
+            juce::Rectangle<float> placed;
+
+            for (const auto& corner : { bounds.getTopLeft(), bounds.getTopRight(), bounds.getBottomLeft(), bounds.getBottomRight() })
+            {
+                const auto p = apply (whole.moduleFrames[(size_t) k - 1], { corner.x, corner.y, 0.0f });
+                placed = placed.isEmpty() ? juce::Rectangle<float> (p.x, p.y, 0.001f, 0.001f) : placed.getUnion ({ p.x, p.y, 0.001f, 0.001f });
+            }
+
+            outlines.push_back (placed);
+        }
+
+        const auto centre = outlines[(size_t) c.inView - 1].getCentre();
+        const auto area = juce::Rectangle<float> (40.0f, 20.0f).withCentre (centre);
+        scene.renderer.setVisibleArea (area);
+        const auto culled = scene.draw();
+
+        // The modules drawn are those whose outline reaches the area, give
+        // or take the margin for their pins; each drawn where it was.
+        std::vector<int> drawn;
+
+        for (const auto& frame : culled.moduleFrames)
+        {
+            for (int k = 1; k <= c.modules; ++k)
+                if (nearlyEqual (frame, whole.moduleFrames[(size_t) k - 1]))
+                    drawn.push_back (k);
+        }
+
+        ASSERT_EQ (drawn.size(), culled.moduleFrames.size()) << "a module drawn where it is not";
+        EXPECT_LE (drawn.size(), 5u);
+        EXPECT_NE (std::find (drawn.begin(), drawn.end(), c.inView), drawn.end());
+
+        for (int k = 1; k <= c.modules; ++k)
+        {
+            const auto& outline = outlines[(size_t) k - 1];
+            const auto isDrawn = std::find (drawn.begin(), drawn.end(), k) != drawn.end();
+
+            if (outline.intersects (area))
+            {
+                EXPECT_TRUE (isDrawn) << "module " << k << " reaches into the area";
+            }
+            else if (! outline.expanded (LineArrayRenderer::partsMargin).intersects (area))
+            {
+                EXPECT_FALSE (isDrawn) << "module " << k << " lies wholly outside";
+            }
+        }
+
+        // The force bars, the frame and the mark are drawn as before, and the
+        // hit test still finds every module.
+        EXPECT_EQ (culled.basic, whole.basic);
+        EXPECT_EQ (culled.lighting.front(), whole.lighting.front());
+
+        for (int k = 1; k <= c.modules; k += 7)
+        {
+            const auto onModule = apply (whole.moduleFrames[(size_t) k - 1], scene.centreOf (k));
+            EXPECT_EQ (scene.renderer.hitTest ({ onModule.x, onModule.y }), k);
+        }
+    }
+}
