@@ -504,9 +504,15 @@ void LineArrayComponent::performOpenGLRendering()
 
     if (showGrid)
     {
-        // Black over light blue, the labels over both.
+        // Black over light blue, the labels over both. A line one pixel wide
+        // that lies on the edge between two rows of pixels is shared out
+        // between them by multisampling, at half strength each; drawn without
+        // it, every line is one whole row or column of pixels, the one whose
+        // centre lies nearest.
+        glDisable (GL_MULTISAMPLE);
         minorGridPath->renderOpenGL();
         majorGridPath->renderOpenGL();
+        glEnable (GL_MULTISAMPLE);
 
         for (auto* label : gridLabels)
             label->renderOpenGL();
