@@ -5,13 +5,27 @@
 #include "VDLMenuBarModel.h"
 
 #include <ExecutableVersion.h>
+#include <OpenGLAvailability.h>
 #include <PersistenceManager.h>
+
+#include <thread>
 
 namespace
 {
 // Enough for weeks of start-up banners and OpenGL error lines, small enough
 // that a log nobody looks at cannot fill the user's disk.
 constexpr juce::int64 maxInitialLogFileSize = 1024 * 1024;
+
+/** The framework's list of the system's fonts is made by the first text that
+    is measured, by opening every font file there is; then the default
+    typeface, plain and bold, is looked up as the panel's texts will be.
+*/
+void warmTypefaceCache()
+{
+    juce::Font::findAllTypefaceNames();
+    juce::Font::getDefaultTypefaceForFont (juce::Font());
+    juce::Font::getDefaultTypefaceForFont (juce::Font (juce::Font::getDefaultSansSerifFontName(), 17.0f, juce::Font::bold));
+}
 } // namespace
 
 VandrelApplication::VandrelApplication() = default;
@@ -38,12 +52,21 @@ bool VandrelApplication::moreThanOneInstanceAllowed()
 
 void VandrelApplication::initialise (const juce::String&)
 {
+    // Two slow first steps at once: the fonts are read on a thread of their
+    // own while this one opens the log and loads the OpenGL driver. The
+    // framework's font list is not made for two threads, and the panel
+    // measures its texts as it is built: the window waits for the fonts.
+    std::thread typefaces (warmTypefaceCache);
+
     // The log comes first so that everything after it, the OpenGL error lines
     // included, has somewhere to write to.
     log = std::make_unique<juce::FileLogger> (getLogFilePath(),
                                               "Starting up version " + getExecutableFileVersion(),
                                               maxInitialLogFileSize);
     juce::Logger::setCurrentLogger (log.get());
+
+    OpenGL::loadOpenGLDriver();
+    typefaces.join();
 
     mainWindow = std::make_shared<MainWindow> (getApplicationName());
 
