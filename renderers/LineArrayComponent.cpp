@@ -230,7 +230,7 @@ void LineArrayComponent::updateProjection (bool fitHeight)
 
     // The renderer leaves out the modules this rectangle does not reach; the
     // model matrix is the identity, so the world's inches are its own.
-    lineArrayRenderer->setVisibleArea (juce::Rectangle<float>::leftTopRightBottom (viewLeft, viewBottom, viewRight, viewTop));
+    lineArrayRenderer->setVisibleArea (juce::Rectangle<float>::leftTopRightBottom (viewLeft, viewBottom, viewRight, viewTop), pixelsPerInch);
 
     projectionInitialised = true;
 }

@@ -144,6 +144,7 @@ void LineArrayRenderer::renderOpenGL()
     }
 
     shader->use();
+    speakerRenderer->setPinsShown (pinsShown);
 
     glm::vec3 attachPoint (0.0f), firstStackOffset (0.0f);
     controller->getFrameAttachPoint (attachPoint);
@@ -222,9 +223,13 @@ void LineArrayRenderer::renderOpenGL()
     basicShader->setModelMatrix (m0);
 }
 
-void LineArrayRenderer::setVisibleArea (const juce::Rectangle<float>& area)
+void LineArrayRenderer::setVisibleArea (const juce::Rectangle<float>& area, float pixelsPerInch)
 {
     visibleArea = area;
+
+    // At the grid view's first zoom a pin is two pixels across: a speck that
+    // would cost a module six of its eleven draw calls.
+    pinsShown = SpeakerRenderer::pinWidth * pixelsPerInch >= smallestPinPixels;
 }
 
 bool LineArrayRenderer::reachesIntoView (int module, const glm::mat4& moduleMatrix) const

@@ -45,12 +45,15 @@ public:
     void setBasicShader (std::shared_ptr<OpenGL::IBasicShader> basicShader) override;
     void setDebugMode (bool shouldShowForces) override;
     int hitTest (const juce::Point<float>& point) override;
-    void setVisibleArea (const juce::Rectangle<float>& area) override;
+    void setVisibleArea (const juce::Rectangle<float>& area, float pixelsPerInch) override;
 
     /** How far the parts of a module (its pins above all) may stand out of
         its outline, in inches.
     */
     static constexpr float partsMargin = 2.0f;
+
+    /** Pins narrower than this on the screen are left out. */
+    static constexpr float smallestPinPixels = 3.0f;
 
 private:
     bool reachesIntoView (int module, const glm::mat4& moduleMatrix) const;
@@ -71,6 +74,7 @@ private:
     juce::Colour rearForceColour { 0xffffa500 };
 
     std::optional<juce::Rectangle<float>> visibleArea;
+    bool pinsShown = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LineArrayRenderer)
 };

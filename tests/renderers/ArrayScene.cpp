@@ -87,7 +87,7 @@ OpenGLTesting::Pixels ArrayScene::draw (const WorldView& worldView)
         // frames are drawn under.
         const juce::ScopedLock sl (probe.getLock());
         view = worldView;
-        renderer.setVisibleArea (juce::Rectangle<float>::leftTopRightBottom (view.left, view.bottom, view.right, view.top));
+        renderer.setVisibleArea (juce::Rectangle<float>::leftTopRightBottom (view.left, view.bottom, view.right, view.top), view.pixelsPerInch);
     }
 
     OpenGLTesting::Pixels pixels;

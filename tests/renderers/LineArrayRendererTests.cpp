@@ -17,6 +17,7 @@ using Matrices = std::vector<glm::mat4>;
 
 const glm::mat4 modulePlacement = Rz (-10.0f) * T (0.5f, -6.638f, 0.0f) * Ry (90.0f) * S();
 const glm::mat4 rearLinkPlacement = Rz (10.0f) * T (0.5f, -36.425f, -0.14f) * Ry (-90.0f) * S();
+const glm::mat4 pinPlacement = T (0.0f, 0.0f, 0.9f) * S();
 constexpr int modes[] = { 1, 2, 4 };
 
 float angleOf (const glm::mat4& m)
@@ -36,6 +37,7 @@ struct RecordedFrame
 {
     Matrices basic, lighting, moduleFrames;
     int rearLinks = 0;
+    int pins = 0;
 };
 
 struct Scene
@@ -72,6 +74,9 @@ struct Scene
 
             if (nearlyEqual (frame.lighting[j], frame.lighting[j - 1] * rearLinkPlacement))
                 ++frame.rearLinks;
+
+            if (nearlyEqual (frame.lighting[j], frame.lighting[j - 1] * pinPlacement))
+                ++frame.pins;
         }
 
         return frame;
@@ -312,7 +317,7 @@ TEST (LineArrayRenderer, leaves_out_the_modules_whose_outline_lies_outside_the_v
 
         const auto centre = outlines[(size_t) c.inView - 1].getCentre();
         const auto area = juce::Rectangle<float> (40.0f, 20.0f).withCentre (centre);
-        scene.renderer.setVisibleArea (area);
+        scene.renderer.setVisibleArea (area, 10.0f);
         const auto culled = scene.draw();
 
         // The modules drawn are those whose outline reaches the area, give
@@ -354,6 +359,41 @@ TEST (LineArrayRenderer, leaves_out_the_modules_whose_outline_lies_outside_the_v
         {
             const auto onModule = apply (whole.moduleFrames[(size_t) k - 1], scene.centreOf (k));
             EXPECT_EQ (scene.renderer.hitTest ({ onModule.x, onModule.y }), k);
+        }
+    }
+}
+
+TEST (LineArrayRenderer, leaves_out_pins_that_would_be_a_speck_on_the_screen)
+{
+    struct Case
+    {
+        float pixelsPerInch;
+        bool pinsDrawn;
+    };
+
+    // A pin's ring is 1.12 inches across: 2.2 pixels at the grid view's
+    // first zoom, 11 in the close-up's.
+    const Case cases[] = { { 2.0f, false }, { 2.6f, false }, { 2.7f, true }, { 10.0f, true } };
+
+    for (const auto mode : modes)
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE ("mode " + std::to_string (mode) + ", " + std::to_string (c.pixelsPerInch) + " pixels an inch");
+            Scene scene (mode);
+            const auto n = scene.controller->getNumberOfModules();
+            scene.renderer.setDebugMode (true);
+            const auto all = scene.draw();
+
+            scene.renderer.setVisibleArea ({ -1000.0f, -1000.0f, 2000.0f, 2000.0f }, c.pixelsPerInch);
+            const auto frame = scene.draw();
+
+            // Three pins a module, two where a stack's top module has no link.
+            EXPECT_EQ (all.pins, mode == 4 ? 3 * n - 1 : 3 * n);
+            EXPECT_EQ (frame.pins, c.pinsDrawn ? all.pins : 0);
+            EXPECT_EQ (frame.moduleFrames, all.moduleFrames) << "every module is drawn";
+            EXPECT_EQ (frame.rearLinks, all.rearLinks);
+            EXPECT_EQ (frame.basic, all.basic) << "and every force bar";
         }
     }
 }
