@@ -49,10 +49,15 @@ TEST (ArrayViewProjection, initial_grid_view_of_600_by_400_shows_its_grid_and_la
     EXPECT_EQ (view.getUserOffset(), juce::Point<int>());
     expectArea (view, -200.0f, 100.0f, 15.0f, -185.0f);
 
+    // Every line of this grid falls on the edge between two pixels; it is
+    // drawn on the centre of the pixel that begins there, half a pixel (a
+    // quarter inch) to the right of a vertical edge and below a horizontal one.
+    constexpr auto halfPixel = 0.25f;
+
     const auto major = segmentsOf (view.getMajorGridPath());
     ASSERT_EQ (major.size(), 7u);
     EXPECT_THAT ((std::vector<float> { major[0].x1, major[0].y1, major[0].x2, major[0].y2 }),
-                 testing::ElementsAre (0.0f, 15.0f, 0.0f, -185.0f));
+                 testing::ElementsAre (halfPixel, 15.0f, halfPixel, -185.0f));
 
     const auto majorYs = steps (50.0f, -200.0f, -50.0f);
     for (size_t i = 0; i < majorYs.size(); ++i)
@@ -60,8 +65,8 @@ TEST (ArrayViewProjection, initial_grid_view_of_600_by_400_shows_its_grid_and_la
         const auto& s = major[i + 1];
         EXPECT_EQ (s.x1, -200.0f);
         EXPECT_EQ (s.x2, 100.0f);
-        EXPECT_EQ (s.y1, majorYs[i]);
-        EXPECT_EQ (s.y2, majorYs[i]);
+        EXPECT_FLOAT_EQ (s.y1, majorYs[i] - halfPixel);
+        EXPECT_FLOAT_EQ (s.y2, majorYs[i] - halfPixel);
     }
 
     const auto minor = segmentsOf (view.getMinorGridPath());
@@ -73,8 +78,8 @@ TEST (ArrayViewProjection, initial_grid_view_of_600_by_400_shows_its_grid_and_la
 
     for (size_t i = 0; i < verticalXs.size(); ++i)
     {
-        EXPECT_EQ (minor[i].x1, verticalXs[i]);
-        EXPECT_EQ (minor[i].x2, verticalXs[i]);
+        EXPECT_FLOAT_EQ (minor[i].x1, verticalXs[i] + halfPixel);
+        EXPECT_FLOAT_EQ (minor[i].x2, verticalXs[i] + halfPixel);
         EXPECT_EQ (minor[i].y1, 15.0f);
         EXPECT_EQ (minor[i].y2, -185.0f);
     }
@@ -82,8 +87,8 @@ TEST (ArrayViewProjection, initial_grid_view_of_600_by_400_shows_its_grid_and_la
     for (size_t i = 0; i < horizontalYs.size(); ++i)
     {
         const auto& s = minor[verticalXs.size() + i];
-        EXPECT_EQ (s.y1, horizontalYs[i]);
-        EXPECT_EQ (s.y2, horizontalYs[i]);
+        EXPECT_FLOAT_EQ (s.y1, horizontalYs[i] - halfPixel);
+        EXPECT_FLOAT_EQ (s.y2, horizontalYs[i] - halfPixel);
         EXPECT_EQ (s.x1, -200.0f);
         EXPECT_EQ (s.x2, 100.0f);
     }
@@ -349,7 +354,7 @@ TEST (ArrayViewModes, unchanged_mode_still_recomputes_the_view)
 
     EXPECT_FLOAT_EQ (f.view->getVisibleArea().left, -100.0f);
     EXPECT_FLOAT_EQ (f.view->getVisibleArea().right, 50.0f);
-    EXPECT_EQ (segmentsOf (f.view->getMinorGridPath()).front().x1, -100.0f);
+    EXPECT_FLOAT_EQ (segmentsOf (f.view->getMinorGridPath()).front().x1, -100.0f + 0.25f) << "on the centre of the first column";
 }
 
 //==============================================================================
