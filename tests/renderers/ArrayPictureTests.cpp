@@ -199,30 +199,41 @@ TEST (ArrayPicture, shows_modules_where_hitTest_finds_them_and_background_away_f
 {
     // The whole array, then views that cut through it: a module that only
     // reaches into the view is drawn all the same.
+    // and an array of 99 modules that curls round on itself, each place
+    // drawn once and still shown wherever a module is.
     struct PictureCase
     {
         int mode;
         WorldView view;
         bool wholeArray;
+        int modules; // 0: the default count
     };
 
     std::vector<PictureCase> cases;
 
     for (const auto& c : modeCases)
-        cases.push_back ({ c.mode, c.view, true });
+        cases.push_back ({ c.mode, c.view, true, 0 });
 
-    cases.push_back ({ 1, { -60.0f, -100.0f, 60.0f, -40.0f, 3.0f }, false });
-    cases.push_back ({ 4, { -60.0f, 50.0f, 60.0f, 110.0f, 3.0f }, false });
+    cases.push_back ({ 1, { -60.0f, -100.0f, 60.0f, -40.0f, 3.0f }, false, 0 });
+    cases.push_back ({ 4, { -60.0f, 50.0f, 60.0f, 110.0f, 3.0f }, false, 0 });
+    cases.push_back ({ 1, { -80.0f, -150.0f, 80.0f, 30.0f, 3.0f }, false, 99 });
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE ("mode " + std::to_string (c.mode) + (c.wholeArray ? "" : ", part of the array"));
+        SCOPED_TRACE ("mode " + std::to_string (c.mode) + (c.wholeArray ? "" : ", part of the array") + (c.modules > 0 ? ", " + std::to_string (c.modules) + " modules" : ""));
         ArrayScene scene (c.view);
         ASSERT_TRUE (scene.controller->setRiggingMode (c.mode));
+
+        if (c.modules > 0)
+        {
+            ASSERT_TRUE (scene.controller->setNumberOfModules (c.modules));
+        }
+
         ASSERT_TRUE (scene.show());
         const auto pixels = scene.draw();
         const auto n = scene.controller->getNumberOfModules();
         const auto hoists = expectedHoists (*scene.controller);
+        const auto mark = centreOfGravityInView (*scene.controller);
 
         std::vector<int> modulePixels ((size_t) n + 1, 0), moduleMisses ((size_t) n + 1, 0);
         auto awayPixels = 0, awayMisses = 0;
@@ -257,7 +268,10 @@ TEST (ArrayPicture, shows_modules_where_hitTest_finds_them_and_background_away_f
                 const auto nearHoist = std::any_of (hoists.begin(), hoists.end(), [&p] (float hx)
                                                     { return std::abs (p.x - hx) < 2.0f && p.y > -3.0f; });
 
-                if (item == -1 && nothingNear && ! nearHoist)
+                // Where the array curls round, its centre of gravity lies off it.
+                const auto nearMark = glm::length (glm::vec2 (p.x, p.y) - glm::vec2 (mark)) < 3.0f;
+
+                if (item == -1 && nothingNear && ! nearHoist && ! nearMark)
                 {
                     ++awayPixels;
                     awayMisses += isBackground (colour) ? 0 : 1;

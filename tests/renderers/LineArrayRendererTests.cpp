@@ -397,3 +397,37 @@ TEST (LineArrayRenderer, leaves_out_pins_that_would_be_a_speck_on_the_screen)
         }
     }
 }
+
+TEST (LineArrayRenderer, draws_a_long_array_that_curls_round_on_itself_once_in_each_place)
+{
+    // At 20 degrees each, 99 modules come round to the same places, with the
+    // same links, every 18 modules.
+    Scene scene (1);
+    ASSERT_TRUE (scene.controller->setNumberOfModules (99));
+
+    for (int k = 1; k <= 99; ++k)
+        ASSERT_TRUE (scene.controller->setSplayAngle (k, 20));
+
+    scene.renderer.setDebugMode (true);
+    const auto frame = scene.draw();
+
+    EXPECT_EQ (frame.moduleFrames.size(), 18u);
+
+    for (size_t a = 0; a < frame.moduleFrames.size(); ++a)
+        for (size_t b = a + 1; b < frame.moduleFrames.size(); ++b)
+            EXPECT_FALSE (nearlyEqual (frame.moduleFrames[a], frame.moduleFrames[b], 0.01f)) << "modules drawn " << a << " and " << b;
+
+    // Each of the 99 still has its force bars.
+    auto barsAtTheirPins = 0;
+
+    for (int k = 1; k <= 99; ++k)
+    {
+        glm::vec3 front, rear;
+        scene.controller->getLinkForces (k, front, rear);
+        barsAtTheirPins += (glm::length (front) > 0.0f ? 1 : 0) + (glm::length (rear) > 0.0f ? 1 : 0);
+    }
+
+    // Placement, shaft, head and placement back for each bar, after the
+    // hoist, the frame and the mark; the view's matrix last.
+    EXPECT_EQ (frame.basic.size(), (size_t) (2 + 4 * barsAtTheirPins + 1));
+}
