@@ -5,15 +5,28 @@
 #include "VDLMenuBarModel.h"
 
 #include <ExecutableVersion.h>
+#include <OpenGLAvailability.h>
 #include <PersistenceManager.h>
 
 #include <csignal>
+#include <thread>
 
 namespace
 {
 // Enough for weeks of start-up banners and OpenGL error lines, small enough
 // that a log nobody looks at cannot fill the user's disk.
 constexpr juce::int64 maxInitialLogFileSize = 1024 * 1024;
+
+/** The framework's list of the system's fonts is made by the first text that
+    is measured, by opening every font file there is; then the default
+    typeface, plain and bold, is looked up as the panel's texts will be.
+*/
+void warmTypefaceCache()
+{
+    juce::Font::findAllTypefaceNames();
+    juce::Font::getDefaultTypefaceForFont (juce::Font());
+    juce::Font::getDefaultTypefaceForFont (juce::Font (juce::Font::getDefaultSansSerifFontName(), 17.0f, juce::Font::bold));
+}
 } // namespace
 
 VandrelApplication::VandrelApplication() = default;
@@ -44,6 +57,14 @@ void VandrelApplication::initialise (const juce::String&)
     // saves report, instead of ending the program and the user's session.
     std::signal (SIGXFSZ, SIG_IGN);
 
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+
+    // Two slow first steps at once: the fonts are read on a thread of their
+    // own while this one opens the log and loads the OpenGL driver. The
+    // framework's font list is not made for two threads, and the panel
+    // measures its texts as it is built: the window waits for the fonts.
+    std::thread typefaces (warmTypefaceCache);
+
     // The log comes first so that everything after it, the OpenGL error lines
     // included, has somewhere to write to.
     log = std::make_unique<juce::FileLogger> (getLogFilePath(),
@@ -51,7 +72,8 @@ void VandrelApplication::initialise (const juce::String&)
                                               maxInitialLogFileSize);
     juce::Logger::setCurrentLogger (log.get());
 
-    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+    OpenGL::loadOpenGLDriver();
+    typefaces.join();
 
     mainWindow = std::make_shared<MainWindow> (getApplicationName());
 

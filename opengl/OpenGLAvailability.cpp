@@ -1,13 +1,46 @@
 #include "OpenGLAvailability.h"
 
-#include <X11/Xlib.h>
+// The framework's own display and its lock.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <GL/glx.h>
+#include <xcb/glx.h>
+#include <xcb/xcb.h>
 
+#include <cstdlib>
+#include <map>
+#include <memory>
 #include <mutex>
 
 namespace OpenGL
 {
+namespace
+{
+template <typename Reply>
+using ReplyPtr = std::unique_ptr<Reply, decltype (&std::free)>;
+
+template <typename Reply>
+ReplyPtr<Reply> takeReply (Reply* reply)
+{
+    return { reply, &std::free };
+}
+
+/** Whether one configuration of the server's list, given as its pairs of
+    attribute and value, meets the framework's request: a double-buffered
+    RGBA window with 8 bits a channel and a 16-bit depth buffer.
+*/
+bool meetsTheRequest (const std::map<uint32_t, uint32_t>& attributes)
+{
+    const auto value = [&attributes] (uint32_t attribute)
+    {
+        const auto found = attributes.find (attribute);
+        return found != attributes.end() ? found->second : 0u;
+    };
+
+    return (value (GLX_RENDER_TYPE) & GLX_RGBA_BIT) != 0 && (value (GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT) != 0 && value (GLX_VISUAL_ID) != 0 && value (GLX_DOUBLEBUFFER) != 0 && value (GLX_RED_SIZE) >= 8 && value (GLX_GREEN_SIZE) >= 8 && value (GLX_BLUE_SIZE) >= 8 && value (GLX_ALPHA_SIZE) >= 8 && value (GLX_DEPTH_SIZE) >= 16;
+}
+} // namespace
 
 bool canCreateOpenGLContext (const char* displayName)
 {
@@ -15,37 +48,51 @@ bool canCreateOpenGLContext (const char* displayName)
     // thread-safe for its render thread; it must come first for that.
     XInitThreads();
 
-    auto* display = XOpenDisplay (displayName);
+    // Asked of the server alone, in the GLX protocol: the client's GLX
+    // library would load and start the OpenGL driver for the answer, which
+    // costs tens of milliseconds of a start that the framework's context
+    // then spends once more.
+    auto screenNumber = 0;
+    const std::unique_ptr<xcb_connection_t, decltype (&xcb_disconnect)> connection (xcb_connect (displayName, &screenNumber), &xcb_disconnect);
 
-    if (display == nullptr)
+    if (connection == nullptr || xcb_connection_has_error (connection.get()))
         return false;
 
-    auto available = false;
-    int errorBase = 0, eventBase = 0;
+    const auto* glx = xcb_get_extension_data (connection.get(), &xcb_glx_id);
 
-    if (glXQueryExtension (display, &errorBase, &eventBase))
+    if (glx == nullptr || ! glx->present)
+        return false;
+
+    // Configurations are listed by servers of GLX 1.3 or later, as the
+    // framework needs them.
+    const auto version = takeReply (xcb_glx_query_version_reply (connection.get(), xcb_glx_query_version (connection.get(), 1, 4), nullptr));
+
+    if (version == nullptr || (version->major_version == 1 && version->minor_version < 3))
+        return false;
+
+    const auto configs = takeReply (xcb_glx_get_fb_configs_reply (connection.get(), xcb_glx_get_fb_configs (connection.get(), (uint32_t) screenNumber), nullptr));
+
+    if (configs == nullptr)
+        return false;
+
+    const auto* properties = xcb_glx_get_fb_configs_property_list (configs.get());
+    const auto length = (uint32_t) xcb_glx_get_fb_configs_property_list_length (configs.get());
+
+    // Each configuration is num_properties pairs of attribute and value.
+    const auto perConfig = configs->num_properties * 2;
+
+    for (uint32_t config = 0; perConfig > 0 && (config + 1) * perConfig <= length && config < configs->num_FB_configs; ++config)
     {
-        // The same request as the framework's: without a matching
-        // configuration its native context would be made from nothing.
-        const int attributes[] = { GLX_RENDER_TYPE, GLX_RGBA_BIT,
-                                   GLX_DOUBLEBUFFER, True,
-                                   GLX_RED_SIZE, 8,
-                                   GLX_GREEN_SIZE, 8,
-                                   GLX_BLUE_SIZE, 8,
-                                   GLX_ALPHA_SIZE, 8,
-                                   GLX_DEPTH_SIZE, 16,
-                                   None };
-        int count = 0;
+        std::map<uint32_t, uint32_t> attributes;
 
-        if (auto* configs = glXChooseFBConfig (display, DefaultScreen (display), attributes, &count))
-        {
-            available = count > 0;
-            XFree (configs);
-        }
+        for (uint32_t i = config * perConfig; i + 1 < (config + 1) * perConfig; i += 2)
+            attributes[properties[i]] = properties[i + 1];
+
+        if (meetsTheRequest (attributes))
+            return true;
     }
 
-    XCloseDisplay (display);
-    return available;
+    return false;
 }
 
 bool isOpenGLAvailable()
@@ -55,6 +102,29 @@ bool isOpenGLAvailable()
     std::call_once (asked, []
                     { available = canCreateOpenGLContext (nullptr); });
     return available;
+}
+
+void loadOpenGLDriver()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    if (! isOpenGLAvailable())
+        return;
+
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+
+    if (display == nullptr)
+        return;
+
+    // The client's GLX sets up the driver for a display the first time it is
+    // asked about it, and keeps it until the display is closed; the
+    // framework asks the same display for its context's configuration.
+    const juce::XWindowSystemUtilities::ScopedXLock xLock;
+    const int attributes[] = { GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_DOUBLEBUFFER, True, None };
+    auto count = 0;
+
+    if (auto* configs = glXChooseFBConfig (display, DefaultScreen (display), attributes, &count))
+        XFree (configs);
 }
 
 } // namespace OpenGL

@@ -14,4 +14,12 @@ bool canCreateOpenGLContext (const char* displayName);
 /** canCreateOpenGLContext for the default display, asked once per process. */
 bool isOpenGLAvailable();
 
+/** Loads and starts the OpenGL driver for the framework's own X display, as
+    the first context would otherwise do on the message thread once its
+    window is shown, at the cost of tens of milliseconds before the first
+    frame. Call it on the message thread while other work goes on elsewhere;
+    where OpenGL is not available it does nothing.
+*/
+void loadOpenGLDriver();
+
 } // namespace OpenGL

@@ -25,4 +25,14 @@ public:
         inches, as drawn. Call it on the message thread.
     */
     virtual int hitTest (const juce::Point<float>& point) = 0;
+
+    /** The part of the view's world that its frames show, in the inches of
+        the matrix the frames start from: x from left to right, y from bottom
+        to top (so getY() is the bottom edge), and how many pixels an inch is
+        on the screen. Modules whose outline lies wholly outside the area are
+        not drawn (their force bars are), nor are pins too small to be more
+        than a speck. Until it is given, everything is drawn. Set it under
+        the lock that the frames are drawn under.
+    */
+    virtual void setVisibleArea (const juce::Rectangle<float>& area, float pixelsPerInch) = 0;
 };

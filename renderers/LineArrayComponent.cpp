@@ -76,6 +76,22 @@ bool isUsableZoom (double value) noexcept
     return std::isfinite (value) && value > (double) smallestPixelsPerInch && value <= (double) std::numeric_limits<float>::max();
 }
 
+/** Moves a world coordinate to the centre of the pixel it falls in, given
+    the world coordinate of the view's first pixel edge and the pixels per
+    world unit (negative where the pixels count the other way).
+*/
+auto pixelCentre (float firstEdge, float pixelsPerUnit)
+{
+    return [firstEdge, pixelsPerUnit] (float value)
+    {
+        if (! std::isfinite (pixelsPerUnit) || pixelsPerUnit == 0.0f)
+            return value;
+
+        const auto pixels = (value - firstEdge) * pixelsPerUnit;
+        return firstEdge + (std::floor (pixels) + 0.5f) / pixelsPerUnit;
+    };
+}
+
 juce::String wholeNumber (float value)
 {
     // Whole numbers read without a decimal point, as the loads are shown
@@ -177,9 +193,19 @@ void LineArrayComponent::updateProjection (bool fitHeight)
     // made while the view had no height leaves nothing to fit.
     const auto visibleHeight = viewTop - viewBottom;
 
-    if (fitHeight && visibleHeight > 0.0f && std::isfinite (h / visibleHeight) && h / visibleHeight > 0.0f)
+    const auto fitted = visibleHeight > 0.0f ? h / visibleHeight : 0.0f;
+
+    if (fitHeight && visibleHeight > 0.0f && isUsableZoom (fitted))
     {
-        pixelsPerInch = h / visibleHeight;
+        pixelsPerInch = fitted;
+    }
+    else if (fitHeight && visibleHeight > 0.0f && h > 0.0f)
+    {
+        // A view squeezed below the smallest zoom (a window made a few pixels
+        // high) keeps its zoom, as a wheel step there would, and the height
+        // it shows, so that it comes back as it was once it grows again. A
+        // zoom that small would lay thousands of grid lines and labels
+        // across the view's width.
     }
     else
     {
@@ -224,6 +250,10 @@ void LineArrayComponent::updateProjection (bool fitHeight)
     if (viewRight > viewLeft && viewTop > viewBottom)
         projection = glm::ortho (viewLeft, viewRight, viewBottom, viewTop, -100.0f, 100.0f);
 
+    // The renderer leaves out the modules this rectangle does not reach; the
+    // model matrix is the identity, so the world's inches are its own.
+    lineArrayRenderer->setVisibleArea (juce::Rectangle<float>::leftTopRightBottom (viewLeft, viewBottom, viewRight, viewTop), pixelsPerInch);
+
     projectionInitialised = true;
 }
 
@@ -247,20 +277,27 @@ void LineArrayComponent::updateGrid()
         path.lineTo (x2, y2, 0.0f);
     };
 
-    majorGridPath->startNewSubPath (0.0f, viewTop, 0.0f);
-    majorGridPath->lineTo (0.0f, viewBottom, 0.0f);
+    // A line one pixel wide that lies on the edge between two rows (or
+    // columns) of pixels is shared out between them at half strength each;
+    // on the centre of the row it starts in, it fills that row at full
+    // strength. The labels keep their places.
+    const auto pixelScale = (float) juce::Component::getApproximateScaleFactorForComponent (this);
+    const auto onColumn = pixelCentre (viewLeft, (float) width * pixelScale / (viewRight - viewLeft));
+    const auto onRow = pixelCentre (viewTop, -(float) height * pixelScale / (viewTop - viewBottom));
+
+    segment (*majorGridPath, onColumn (0.0f), viewTop, onColumn (0.0f), viewBottom);
 
     for (auto x = (int) (viewLeft / 10.0f) * 10; (float) x <= viewRight; x += 10)
-        segment (*minorGridPath, (float) x, viewTop, (float) x, viewBottom);
+        segment (*minorGridPath, onColumn ((float) x), viewTop, onColumn ((float) x), viewBottom);
 
     for (auto y = 50 * (1 - (int) (viewTop / -50.0f)); (float) y >= viewBottom - 50.0f; y -= 50)
     {
-        segment (*majorGridPath, viewLeft, (float) y, viewRight, (float) y);
+        segment (*majorGridPath, viewLeft, onRow ((float) y), viewRight, onRow ((float) y));
         addGridLabel (juce::String (y), -17.0f, (float) y + 7.0f, -2.0f, (float) y, juce::Justification::bottomRight);
     }
 
     for (auto y = (int) (viewTop / 10.0f) * 10; (float) y >= viewBottom; y -= 10)
-        segment (*minorGridPath, viewLeft, (float) y, viewRight, (float) y);
+        segment (*minorGridPath, viewLeft, onRow ((float) y), viewRight, onRow ((float) y));
 
     for (auto x = -50 - 50 * (int) ((viewLeft - 50.0f) / -50.0f) + 30; (float) x <= viewRight + 50.0f; x += 50)
         addGridLabel (juce::String (x), (float) x - 5.0f, 0.0f, (float) x + 5.0f, -7.0f, juce::Justification::centredTop);

@@ -2,7 +2,10 @@
 
 #include "RendererHelpers.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 using namespace RendererHelpers;
 
@@ -10,6 +13,35 @@ namespace
 {
 constexpr int frontBackMode = 2;
 constexpr int groundStackMode = 4;
+
+/** A module as one frame drew it: its placement, its splay and the splay
+    that turns its rear link (-1 without a link).
+*/
+struct DrawnModule
+{
+    glm::mat4 placement;
+    int splay;
+    int linkSplay;
+};
+
+/** Whether a module would be drawn over one already drawn: the same parts,
+    placed the same to within a thousandth of an inch, as a long array's
+    placements come round again after a full turn but for rounding.
+*/
+bool isCoveredByOneDrawn (const DrawnModule& module, const std::vector<DrawnModule>& drawn)
+{
+    const auto samePlace = [] (const glm::mat4& a, const glm::mat4& b)
+    {
+        for (int column = 0; column < 4; ++column)
+            if (glm::any (glm::greaterThan (glm::abs (a[column] - b[column]), glm::vec4 (column == 3 ? 1.0e-3f : 1.0e-5f))))
+                return false;
+
+        return true;
+    };
+
+    return std::any_of (drawn.begin(), drawn.end(), [&] (const DrawnModule& other)
+                        { return other.splay == module.splay && other.linkSplay == module.linkSplay && samePlace (other.placement, module.placement); });
+}
 } // namespace
 
 LineArrayRenderer::LineArrayRenderer (std::shared_ptr<ILineArrayController> controllerToUse)
@@ -143,12 +175,14 @@ void LineArrayRenderer::renderOpenGL()
     }
 
     shader->use();
+    speakerRenderer->setPinsShown (pinsShown);
 
     glm::vec3 attachPoint (0.0f), firstStackOffset (0.0f);
     controller->getFrameAttachPoint (attachPoint);
     controller->getGroundStackOffset (1, firstStackOffset);
 
     auto moduleMatrix = translate (m, attachPoint);
+    std::vector<DrawnModule> drawnModules;
 
     if (groundStack)
         moduleMatrix = rotateZ (moduleMatrix, -controller->getModuleAngleOffset (1));
@@ -177,8 +211,22 @@ void LineArrayRenderer::renderOpenGL()
             }
         }
 
-        shader->setModelMatrix (moduleMatrix);
-        speakerRenderer->renderSpeaker (controller.get(), i, ! groundStack || i != count, groundStack);
+        // Most of a long array lies outside a close-up; the chain is still
+        // walked, for the modules below and the force bars. A long array at
+        // its largest splays curls round on itself: a module drawn exactly
+        // where one was drawn already, with the same link, would only fail
+        // the depth test behind it.
+        const auto withRearLink = ! groundStack || i != count;
+        const DrawnModule drawn { moduleMatrix,
+                                  controller->getSplayAngle (i),
+                                  withRearLink ? controller->getSplayAngle (groundStack ? i + 1 : i) : -1 };
+
+        if (reachesIntoView (i, moduleMatrix) && ! isCoveredByOneDrawn (drawn, drawnModules))
+        {
+            shader->setModelMatrix (moduleMatrix);
+            speakerRenderer->renderSpeaker (controller.get(), i, withRearLink, groundStack);
+            drawnModules.push_back (drawn);
+        }
 
         if (showForces)
             addForceVectors (i, moduleMatrix, frontForces, rearForces);
@@ -214,6 +262,38 @@ void LineArrayRenderer::renderOpenGL()
     }
 
     basicShader->setModelMatrix (m0);
+}
+
+void LineArrayRenderer::setVisibleArea (const juce::Rectangle<float>& area, float pixelsPerInch)
+{
+    visibleArea = area;
+
+    // At the grid view's first zoom a pin is two pixels across: a speck that
+    // would cost a module six of its eleven draw calls.
+    pinsShown = SpeakerRenderer::pinWidth * pixelsPerInch >= smallestPinPixels;
+}
+
+bool LineArrayRenderer::reachesIntoView (int module, const glm::mat4& moduleMatrix) const
+{
+    if (! visibleArea.has_value())
+        return true;
+
+    juce::Rectangle<float> outline;
+    controller->getItemBounds (module, outline);
+
+    // The outline's box in the view, grown by what the parts may stand out.
+    glm::vec2 low (std::numeric_limits<float>::max()), high (std::numeric_limits<float>::lowest());
+
+    for (const auto& corner : { outline.getTopLeft(), outline.getTopRight(), outline.getBottomLeft(), outline.getBottomRight() })
+    {
+        const auto p = glm::vec2 (moduleMatrix * glm::vec4 (corner.x, corner.y, 0.0f, 1.0f));
+        low = glm::min (low, p);
+        high = glm::max (high, p);
+    }
+
+    const auto& area = *visibleArea;
+
+    return high.x + partsMargin >= area.getX() && low.x - partsMargin <= area.getRight() && high.y + partsMargin >= area.getY() && low.y - partsMargin <= area.getBottom();
 }
 
 void LineArrayRenderer::addForceVectors (int module, const glm::mat4& moduleMatrix, juce::Array<ForceVector>& front, juce::Array<ForceVector>& rear) const

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 
 /** One link force of one frame in developer mode: the bar's vector (the
     negated force, in pounds) and the matrix that puts it at the pin in the
@@ -44,8 +45,18 @@ public:
     void setBasicShader (std::shared_ptr<OpenGL::IBasicShader> basicShader) override;
     void setDebugMode (bool shouldShowForces) override;
     int hitTest (const juce::Point<float>& point) override;
+    void setVisibleArea (const juce::Rectangle<float>& area, float pixelsPerInch) override;
+
+    /** How far the parts of a module (its pins above all) may stand out of
+        its outline, in inches.
+    */
+    static constexpr float partsMargin = 2.0f;
+
+    /** Pins narrower than this on the screen are left out. */
+    static constexpr float smallestPinPixels = 3.0f;
 
 private:
+    bool reachesIntoView (int module, const glm::mat4& moduleMatrix) const;
     void addForceVectors (int module, const glm::mat4& moduleMatrix, juce::Array<ForceVector>& front, juce::Array<ForceVector>& rear) const;
 
     std::shared_ptr<ILineArrayController> controller;
@@ -61,6 +72,9 @@ private:
     std::unique_ptr<VectorRenderer> vectorRenderer;
     juce::Colour frontForceColour { 0xff008000 };
     juce::Colour rearForceColour { 0xffffa500 };
+
+    std::optional<juce::Rectangle<float>> visibleArea;
+    bool pinsShown = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LineArrayRenderer)
 };

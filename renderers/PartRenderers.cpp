@@ -310,15 +310,21 @@ void SpeakerRenderer::renderSpeaker (ILineArrayController* controller, int modul
         shader->setModelMatrix (translate (translate (rotateZ (saved, (float) (splay - largestSplay)), rawPin), pinOffset));
         rearLinkRenderer->renderOpenGL();
 
-        shader->setModelMatrix (translate (translate (saved, lowerPin), pinOffset));
-        qrPinRenderer->renderOpenGL();
+        if (pinsShown)
+        {
+            shader->setModelMatrix (translate (translate (saved, lowerPin), pinOffset));
+            qrPinRenderer->renderOpenGL();
+        }
     }
 
-    const auto pins = translate (translate (saved, stackOffset), pinOffset);
-    shader->setModelMatrix (pins);
-    qrPinRenderer->renderOpenGL();
-    shader->setModelMatrix (translate (pins, rearPin));
-    qrPinRenderer->renderOpenGL();
+    if (pinsShown)
+    {
+        const auto pins = translate (translate (saved, stackOffset), pinOffset);
+        shader->setModelMatrix (pins);
+        qrPinRenderer->renderOpenGL();
+        shader->setModelMatrix (translate (pins, rearPin));
+        qrPinRenderer->renderOpenGL();
+    }
 
     shader->setModelMatrix (saved);
 }

@@ -120,10 +120,20 @@ public:
 
     void renderSpeaker (ILineArrayController* controller, int moduleNumber, bool withRearLink, bool groundStack) override;
 
+    /** Whether the module's quick-release pins are drawn (they are until
+        told otherwise): a view that shows them only a pixel or two across
+        leaves them out, and with them two thirds of a module's draw calls.
+    */
+    void setPinsShown (bool shouldShowPins) noexcept { pinsShown = shouldShowPins; }
+
+    /** A pin seen end-on, as the views see it: its ring, in inches across. */
+    static constexpr float pinWidth = 1.12f;
+
 private:
     std::shared_ptr<OpenGL::Model> model;
     std::unique_ptr<RearLinkRenderer> rearLinkRenderer;
     std::unique_ptr<QRPinRenderer> qrPinRenderer;
+    bool pinsShown = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpeakerRenderer)
 };

@@ -113,10 +113,15 @@ class Mesh:
 
     def add_polygon(self, points, normal, uvs):
         """A convex polygon, counter-clockwise seen from where its normal points."""
+        self.add_shaded_polygon(points, [normal] * len(points), uvs)
+
+    def add_shaded_polygon(self, points, normals, uvs):
+        """As add_polygon, with a normal for each corner: a curved surface
+        made of few faces then shades as the curve it stands for."""
         for i in range(1, len(points) - 1):
-            self.triangles.append([(points[0], normal, uvs[0]),
-                                   (points[i], normal, uvs[i]),
-                                   (points[i + 1], normal, uvs[i + 1])])
+            self.triangles.append([(points[0], normals[0], uvs[0]),
+                                   (points[i], normals[i], uvs[i]),
+                                   (points[i + 1], normals[i + 1], uvs[i + 1])])
 
 
 def face_normal(a, b, c):
@@ -156,8 +161,42 @@ def circle(cx, cy, r, segments):
     return [(cx + r * math.cos(2 * math.pi * i / segments), cy + r * math.sin(2 * math.pi * i / segments)) for i in range(segments)]
 
 
-def cylinder_z(mesh, cx, cy, r, z0, z1, segments=24):
-    prism(mesh, circle(cx, cy, r, segments), z0, z1)
+def cylinder_z(mesh, cx, cy, r, z0, z1, segments, caps=(True, True)):
+    """A round bar along z. Its side is shaded round, so few segments keep
+    the look; caps (bottom, top) that another part covers can be left out.
+
+    How many segments a round part needs follows from its size on the
+    screen: seen end-on in the close-up (10 pixels an inch) a pin's head is
+    about 7 pixels across, and an octagon differs from its circle by less
+    than a third of a pixel there."""
+    outline = circle(cx, cy, r, segments)
+    uv = lambda x, y: (x * 0.25, y * 0.25)
+
+    if caps[1]:
+        mesh.add_polygon([(x, y, z1) for x, y in outline], (0.0, 0.0, 1.0), [uv(x, y) for x, y in outline])
+
+    if caps[0]:
+        bottom = list(reversed(outline))
+        mesh.add_polygon([(x, y, z0) for x, y in bottom], (0.0, 0.0, -1.0), [uv(x, y) for x, y in bottom])
+
+    for i in range(segments):
+        (xa, ya), (xb, yb) = outline[i], outline[(i + 1) % segments]
+        na = ((xa - cx) / r, (ya - cy) / r, 0.0)
+        nb = ((xb - cx) / r, (yb - cy) / r, 0.0)
+        u0, u1 = i / segments, (i + 1) / segments
+        mesh.add_shaded_polygon([(xa, ya, z0), (xb, yb, z0), (xb, yb, z1), (xa, ya, z1)], [na, nb, nb, na],
+                                [(u0, 0.0), (u1, 0.0), (u1, 1.0), (u0, 1.0)])
+
+
+def disc_z(mesh, cx, cy, r, z, segments, facing=1.0):
+    """A flat round face at height z, seen from +z (facing 1) or -z (-1): a
+    hole's dark bottom as the view shows it."""
+    outline = circle(cx, cy, r, segments)
+
+    if facing < 0:
+        outline.reverse()
+
+    mesh.add_polygon([(x, y, z) for x, y in outline], (0.0, 0.0, facing), [(0.0, 0.0)] * segments)
 
 
 def swap_axes(mesh_from, mesh_to, mapping):
@@ -172,17 +211,27 @@ def swap_axes(mesh_from, mesh_to, mapping):
         mesh_to.triangles.append(new)
 
 
-def torus_z(mesh, cx, cy, cz, major, minor, segments=32, sides=10):
+def torus_z(mesh, cx, cy, cz, major, minor, segments, sides):
+    """A ring about the z axis, shaded round. Its cross-section has a face
+    towards +z, where the views look from, however few its sides."""
+    phase = math.pi / 2 - math.pi / sides
+
     def point(i, j):
         u = 2 * math.pi * i / segments
-        v = 2 * math.pi * j / sides
+        v = 2 * math.pi * j / sides + phase
         r = major + minor * math.cos(v)
         return (cx + r * math.cos(u), cy + r * math.sin(u), cz + minor * math.sin(v))
 
+    def normal(i, j):
+        u = 2 * math.pi * i / segments
+        v = 2 * math.pi * j / sides + phase
+        return (math.cos(v) * math.cos(u), math.cos(v) * math.sin(u), math.sin(v))
+
     for i in range(segments):
         for j in range(sides):
-            quad = [point(i, j), point(i + 1, j), point(i + 1, j + 1), point(i, j + 1)]
-            mesh.add_polygon(quad, face_normal(*quad[:3]), [(0, 0), (1, 0), (1, 1), (0, 1)])
+            corners = [(i, j), (i + 1, j), (i + 1, j + 1), (i, j + 1)]
+            mesh.add_shaded_polygon([point(*c) for c in corners], [normal(*c) for c in corners],
+                                    [(0, 0), (1, 0), (1, 1), (0, 1)])
 
 
 # --- the parts -----------------------------------------------------------------
@@ -243,10 +292,14 @@ def make_hanging_frame():
     for z0, z1 in ((11.1, 11.45), (-11.45, -11.1)):
         prism(plates, plate, z0, z1)
         box(plates, -1.4, 0.3, y + 0.05, -1.15, z0, z1)  # the lug that holds module 1
+        # Each hole shows as a dark disc on both faces of the plate; 4.4
+        # pixels across in the close-up.
         for px in PICK_POINTS:
-            cylinder_z(holes, px, 0.0, 0.22, z0 - 0.02, z1 + 0.02, segments=16)
+            disc_z(holes, px, 0.0, 0.22, z1 + 0.02, segments=8)
+            disc_z(holes, px, 0.0, 0.22, z0 - 0.02, segments=8, facing=-1.0)
     for tx in (x1 - 0.45, x0 + 0.45):
-        cylinder_z(tubes, tx, 1.05, 0.35, -11.1, 11.1)
+        # Between the plates, which cover its ends.
+        cylinder_z(tubes, tx, 1.05, 0.35, -11.1, 11.1, segments=10, caps=(False, False))
     return [plates, holes, tubes]
 
 
@@ -256,8 +309,9 @@ def make_crossbar():
     box(beam, -0.45, 0.45, -0.45, 0.45, -11.05, 11.05)
     box(beam, -0.15, 0.15, 0.45, 1.4, -0.6, 0.6)  # lug for the hoist's shackle
     for z0, z1, h0, h1 in ((11.05, 11.75, 11.75, 11.95), (-11.75, -11.05, -11.95, -11.75)):
-        cylinder_z(pins, 0.0, 0.0, 0.2, z0, z1)
-        cylinder_z(pins, 0.0, 0.0, 0.34, h0, h1)
+        # The shaft runs from the beam's end into the head.
+        cylinder_z(pins, 0.0, 0.0, 0.2, z0, z1, segments=8, caps=(False, False))
+        cylinder_z(pins, 0.0, 0.0, 0.34, h0, h1, segments=8)
     return [beam, pins]
 
 
@@ -275,8 +329,9 @@ def make_ground_frame():
     along_z = Mesh("", "")
     for fx in (x1 - 1.0, x0 + 1.0):
         for fz in (9.0, -9.0):
-            cylinder_z(along_z, fx, fz, 0.25, y0 + 0.3, 3.5)  # screw jack
-            cylinder_z(along_z, fx, fz, 0.9, y0, y0 + 0.3)  # foot pad
+            # The jack stands on its pad and runs up into the rail.
+            cylinder_z(along_z, fx, fz, 0.25, y0 + 0.3, 3.5, segments=8, caps=(False, False))  # screw jack
+            cylinder_z(along_z, fx, fz, 0.9, y0, y0 + 0.3, segments=12)  # foot pad
     swap_axes(along_z, feet, (0, 2, 1))
     return [rails, cross, feet]
 
@@ -284,10 +339,12 @@ def make_ground_frame():
 def make_pin():
     steel = Mesh("Shaft and head", "steel")
     ring = Mesh("Ring", "pin ring")
-    cylinder_z(steel, 0.0, 0.0, 0.2, -0.9, 0.45)
-    cylinder_z(steel, 0.0, 0.0, 0.36, 0.45, 0.7)
-    cylinder_z(steel, 0.0, 0.0, 0.14, 0.7, 0.85)
-    torus_z(ring, 0.0, 0.0, 0.62, 0.5, 0.06)
+    # A pin is a few pixels across on the screen: the ends that the head
+    # covers are left out.
+    cylinder_z(steel, 0.0, 0.0, 0.2, -0.9, 0.45, segments=6, caps=(True, False))
+    cylinder_z(steel, 0.0, 0.0, 0.36, 0.45, 0.7, segments=8)
+    cylinder_z(steel, 0.0, 0.0, 0.14, 0.7, 0.85, segments=6, caps=(False, True))
+    torus_z(ring, 0.0, 0.0, 0.62, 0.5, 0.06, segments=8, sides=3)
     return [steel, ring]
 
 
@@ -321,8 +378,9 @@ def make_rear_link():
     bar = Mesh("Bar", "steel")
     holes = Mesh("Holes", "hole")
     prism(bar, [at(a0, c0), at(a1, c0), at(a1, c1), at(a0, c1)], 0.0, 0.25)
+    # The holes show on the link's outer face, the one the views look at.
     for hx, hy in holes_at + [(0.0, 0.0)]:
-        cylinder_z(holes, hx, hy, 0.17, 0.005, 0.27, segments=16)
+        disc_z(holes, hx, hy, 0.17, 0.27, segments=8)
     return [bar, holes]
 
 

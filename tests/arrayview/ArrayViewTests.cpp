@@ -49,10 +49,15 @@ TEST (ArrayViewProjection, initial_grid_view_of_600_by_400_shows_its_grid_and_la
     EXPECT_EQ (view.getUserOffset(), juce::Point<int>());
     expectArea (view, -200.0f, 100.0f, 15.0f, -185.0f);
 
+    // Every line of this grid falls on the edge between two pixels; it is
+    // drawn on the centre of the pixel that begins there, half a pixel (a
+    // quarter inch) to the right of a vertical edge and below a horizontal one.
+    constexpr auto halfPixel = 0.25f;
+
     const auto major = segmentsOf (view.getMajorGridPath());
     ASSERT_EQ (major.size(), 7u);
     EXPECT_THAT ((std::vector<float> { major[0].x1, major[0].y1, major[0].x2, major[0].y2 }),
-                 testing::ElementsAre (0.0f, 15.0f, 0.0f, -185.0f));
+                 testing::ElementsAre (halfPixel, 15.0f, halfPixel, -185.0f));
 
     const auto majorYs = steps (50.0f, -200.0f, -50.0f);
     for (size_t i = 0; i < majorYs.size(); ++i)
@@ -60,8 +65,8 @@ TEST (ArrayViewProjection, initial_grid_view_of_600_by_400_shows_its_grid_and_la
         const auto& s = major[i + 1];
         EXPECT_EQ (s.x1, -200.0f);
         EXPECT_EQ (s.x2, 100.0f);
-        EXPECT_EQ (s.y1, majorYs[i]);
-        EXPECT_EQ (s.y2, majorYs[i]);
+        EXPECT_FLOAT_EQ (s.y1, majorYs[i] - halfPixel);
+        EXPECT_FLOAT_EQ (s.y2, majorYs[i] - halfPixel);
     }
 
     const auto minor = segmentsOf (view.getMinorGridPath());
@@ -73,8 +78,8 @@ TEST (ArrayViewProjection, initial_grid_view_of_600_by_400_shows_its_grid_and_la
 
     for (size_t i = 0; i < verticalXs.size(); ++i)
     {
-        EXPECT_EQ (minor[i].x1, verticalXs[i]);
-        EXPECT_EQ (minor[i].x2, verticalXs[i]);
+        EXPECT_FLOAT_EQ (minor[i].x1, verticalXs[i] + halfPixel);
+        EXPECT_FLOAT_EQ (minor[i].x2, verticalXs[i] + halfPixel);
         EXPECT_EQ (minor[i].y1, 15.0f);
         EXPECT_EQ (minor[i].y2, -185.0f);
     }
@@ -82,8 +87,8 @@ TEST (ArrayViewProjection, initial_grid_view_of_600_by_400_shows_its_grid_and_la
     for (size_t i = 0; i < horizontalYs.size(); ++i)
     {
         const auto& s = minor[verticalXs.size() + i];
-        EXPECT_EQ (s.y1, horizontalYs[i]);
-        EXPECT_EQ (s.y2, horizontalYs[i]);
+        EXPECT_FLOAT_EQ (s.y1, horizontalYs[i] - halfPixel);
+        EXPECT_FLOAT_EQ (s.y2, horizontalYs[i] - halfPixel);
         EXPECT_EQ (s.x1, -200.0f);
         EXPECT_EQ (s.x2, 100.0f);
     }
@@ -125,13 +130,33 @@ TEST (ArrayViewProjection, is_the_orthographic_projection_of_the_visible_area)
     EXPECT_EQ (f.view->getProjection(), expected);
 }
 
-TEST (ArrayViewProjection, close_up_in_ground_stack_is_moved_up_to_the_ground)
+TEST (ArrayViewProjection, ground_stack_view_is_moved_up_to_its_ground)
 {
-    auto f = ViewFixture::closeUp (300, 500, 4);
+    struct Case
+    {
+        const char* what;
+        bool grid;
+        int width, height;
+        float left, right, top, bottom;
+        int offsetY;
+    };
 
-    expectArea (*f.view, -10.0f, 20.0f, 50.0f, 0.0f);
-    EXPECT_EQ (f.view->getUserOffset(), juce::Point<int> (0, 450));
-    EXPECT_EQ (f.view->getDragStartOffset(), juce::Point<int> (0, 450));
+    // The close-up stops at the ground, the grid view 10 inches below it;
+    // the drag start moves with the pan.
+    const Case cases[] = {
+        { "close-up", false, 300, 500, -10.0f, 20.0f, 50.0f, 0.0f, 450 },
+        { "grid view", true, 600, 400, -200.0f, 100.0f, 190.0f, -10.0f, 350 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ViewFixture f (c.grid, c.grid ? gridViewType : closeUpViewType, c.width, c.height, 4);
+
+        expectArea (*f.view, c.left, c.right, c.top, c.bottom);
+        EXPECT_EQ (f.view->getUserOffset(), juce::Point<int> (0, c.offsetY));
+        EXPECT_EQ (f.view->getDragStartOffset(), juce::Point<int> (0, c.offsetY));
+    }
 }
 
 TEST (ArrayViewProjection, hanging_view_top_never_exceeds_20_inches)
@@ -188,6 +213,77 @@ TEST (ArrayViewProjection, resize_to_no_width_or_height_changes_nothing)
     auto f = ViewFixture::gridView();
     f.view->setSize (0, 400);
     expectArea (*f.view, -200.0f, 100.0f, 15.0f, -185.0f);
+}
+
+TEST (ArrayViewProjection, resize_never_fits_the_height_below_the_smallest_zoom)
+{
+    struct Case
+    {
+        int height;
+        float zoom;
+    };
+
+    // The grid view of 600 by 400 shows 200 inches of height at zoom 2.
+    // Fitted into 20 pixels or fewer they would need a zoom of 0.1 or less,
+    // which the view refuses as a wheel step would.
+    const Case cases[] = {
+        { 21, 0.105f },
+        { 20, 2.0f },
+        { 1, 2.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "height " << c.height);
+        auto f = ViewFixture::gridView (600, 400);
+        f.view->setSize (600, c.height);
+
+        EXPECT_FLOAT_EQ (f.view->getPixelsPerInch(), c.zoom);
+        // A label every 50 inches across the width, and the y labels.
+        EXPECT_LT ((float) f.view->getGridLabels().size(), 600.0f / c.zoom / 50.0f + 15.0f);
+
+        // Grown again, the view shows what it showed before.
+        f.view->setSize (600, 400);
+        EXPECT_FLOAT_EQ (f.view->getPixelsPerInch(), 2.0f);
+        expectArea (*f.view, -200.0f, 100.0f, 15.0f, -185.0f);
+    }
+}
+
+TEST (ArrayViewProjection, labels_get_a_finer_image_as_the_view_zooms_in_up_to_twenty_times)
+{
+    struct Case
+    {
+        float zoom;
+        float scale;
+        int imageWidth, imageHeight;
+    };
+
+    // The label's 50 by 17 pixels times the factor, in powers of two.
+    const Case cases[] = {
+        { 2.0f, 1.0f, 64, 32 },
+        { 3.9f, 1.0f, 64, 32 },
+        { 6.5f, 3.0f, 256, 64 },
+        { 100.0f, 20.0f, 1024, 512 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "zoom " << c.zoom);
+        auto f = ViewFixture::gridView();
+        juce::XmlElement element ("LineArrayComponent");
+        element.setAttribute ("pixelsPerInch", c.zoom);
+        f.view->restoreAttributes (element);
+
+        EXPECT_EQ (f.view->getLabelScale(), c.scale);
+        const auto labels = f.view->getGridLabels();
+        ASSERT_FALSE (labels.isEmpty());
+
+        for (auto* label : labels)
+        {
+            EXPECT_EQ (label->getImage().getWidth(), c.imageWidth);
+            EXPECT_EQ (label->getImage().getHeight(), c.imageHeight);
+        }
+    }
 }
 
 TEST (ArrayViewProjection, labels_are_pooled_and_reused_by_a_rebuild)
@@ -258,7 +354,7 @@ TEST (ArrayViewModes, unchanged_mode_still_recomputes_the_view)
 
     EXPECT_FLOAT_EQ (f.view->getVisibleArea().left, -100.0f);
     EXPECT_FLOAT_EQ (f.view->getVisibleArea().right, 50.0f);
-    EXPECT_EQ (segmentsOf (f.view->getMinorGridPath()).front().x1, -100.0f);
+    EXPECT_FLOAT_EQ (segmentsOf (f.view->getMinorGridPath()).front().x1, -100.0f + 0.25f) << "on the centre of the first column";
 }
 
 //==============================================================================
@@ -328,6 +424,10 @@ TEST (ArrayViewWheel, keeps_the_world_point_under_the_mouse_to_the_pixel)
         ViewFixture f (c.grid, c.grid ? 0 : 1, c.grid ? 600 : 300, c.grid ? 400 : 500, c.riggingMode);
         auto& view = *f.view;
 
+        // The wheel turned while the right button holds a drag.
+        view.mouseDown (mouseEvent (view, c.mouse.toFloat(), rightButton));
+        const auto panBefore = view.getUserOffset();
+
         // Several steps, as a wheel turns.
         for (int step = 0; step < 5; ++step)
         {
@@ -343,6 +443,12 @@ TEST (ArrayViewWheel, keeps_the_world_point_under_the_mouse_to_the_pixel)
             EXPECT_NEAR ((before.x - area.left) * zoom, (float) c.mouse.x, halfPixel) << "step " << step;
             EXPECT_NEAR ((area.top - before.y) * zoom, (float) c.mouse.y, halfPixel) << "step " << step;
         }
+
+        // The drag goes on from the zoomed view, not from where it began.
+        const auto panAfterWheel = view.getUserOffset();
+        ASSERT_NE (panAfterWheel, panBefore);
+        view.mouseDrag (mouseEvent (view, c.mouse.toFloat(), rightButton, c.mouse.toFloat()));
+        EXPECT_EQ (view.getUserOffset(), panAfterWheel);
     }
 }
 

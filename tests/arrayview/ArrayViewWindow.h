@@ -7,13 +7,37 @@
 
 namespace ArrayViewTesting
 {
+/** The pixels the window shows: its multisampled frame resolved, as the
+    swap does. (Read directly, llvmpipe gives one sample of each pixel.)
+    Call on the render thread.
+*/
+inline OpenGLTesting::Pixels readShownPixels (int width, int height)
+{
+    using namespace juce::gl;
+
+    juce::OpenGLFrameBuffer resolved;
+    resolved.initialise (*juce::OpenGLContext::getCurrentContext(), width, height);
+
+    glBindFramebuffer (GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer (GL_DRAW_FRAMEBUFFER, resolved.getFrameBufferID());
+    glBlitFramebuffer (0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+
+    glBindFramebuffer (GL_FRAMEBUFFER, resolved.getFrameBufferID());
+    auto pixels = OpenGLTesting::readPixels (width, height);
+    glBindFramebuffer (GL_FRAMEBUFFER, 0);
+    return pixels;
+}
+
 constexpr int width = 600;
 constexpr int height = 400;
 
-/** The grid view filling a real window, its frames holding the array's lock. */
+/** The grid view (or the view given) filling a real window, its frames
+    holding the array's lock.
+*/
 struct GridWindow
 {
-    GridWindow()
+    explicit GridWindow (ViewFixture viewFixture = ViewFixture::gridView (width, height))
+        : fixture (std::move (viewFixture))
     {
         host.setFrameLock (&fixture.controller->getLock());
         host.addAndMakeVisible (*fixture.view);
@@ -62,7 +86,7 @@ struct GridWindow
                                   50);
     }
 
-    ViewFixture fixture = ViewFixture::gridView (width, height);
+    ViewFixture fixture;
     OpenGLTesting::TestHost host;
     OpenGLTesting::WindowCloser closer { host };
 };

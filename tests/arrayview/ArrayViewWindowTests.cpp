@@ -1,5 +1,7 @@
 #include "ArrayViewWindow.h"
 
+#include <ModelRepository.h>
+
 #include <gtest/gtest.h>
 
 using namespace ArrayViewTesting;
@@ -142,4 +144,129 @@ TEST (ArrayViewWindow, grid_is_drawn_again_in_a_new_context)
 
     EXPECT_GT (pixels.countInside (framebufferArea ({ 10, 228, 140, 5 }), isMajorLine), 100);
     EXPECT_GT (pixels.countInside (framebufferArea ({ 50, 32, 21, 12 }), isDark), 15);
+}
+
+TEST (ArrayViewWindow, a_close_up_on_a_long_array_draws_only_the_modules_it_shows)
+{
+    // A straight array: its top three modules fill the close-up's 40 inches
+    // of height, the other 96 hang far below.
+    GridWindow window (ViewFixture::closeUp (width, height));
+    auto& controller = *window.fixture.controller;
+    window.fixture.view->setModelRepository (std::make_shared<OpenGL::ModelRepository>());
+    ASSERT_TRUE (showOnDesktop (window.host, width, height));
+
+    // Triangles and lines of one frame, as OpenGL counts them.
+    const auto primitivesDrawnWith = [&] (int modules)
+    {
+        {
+            const juce::ScopedLock sl (controller.getLock());
+            EXPECT_TRUE (controller.setNumberOfModules (modules));
+
+            for (int k = 2; k <= modules; ++k)
+                EXPECT_TRUE (controller.setSplayAngle (k, 0));
+        }
+
+        using namespace juce::gl;
+        GLuint query = 0, primitives = 0;
+        EXPECT_TRUE (window.host.runAfterNextFrame ([&]
+                                                    {
+                                                        glGenQueries (1, &query);
+                                                        glBeginQuery (GL_PRIMITIVES_GENERATED, query); }));
+        EXPECT_TRUE (window.host.runAfterNextFrame ([&]
+                                                    {
+                                                        glEndQuery (GL_PRIMITIVES_GENERATED);
+                                                        glGetQueryObjectuiv (query, GL_QUERY_RESULT, &primitives);
+                                                        glDeleteQueries (1, &query); }));
+        return (int) primitives;
+    };
+
+    const auto frameOnly = primitivesDrawnWith (0);
+    const auto threeModules = primitivesDrawnWith (3);
+    const auto longArray = primitivesDrawnWith (99);
+    const auto perModule = (threeModules - frameOnly) / 3;
+
+    EXPECT_GT (perModule, 200) << "the modules in view are drawn";
+    EXPECT_LE (longArray - threeModules, 2 * perModule) << "at most the next module or two, for the margin of their pins";
+}
+
+TEST (ArrayViewWindow, grid_lines_are_whole_rows_and_columns_of_pixels_at_full_strength)
+{
+    struct Case
+    {
+        const char* what;
+        int hostWidth, hostHeight;
+        juce::Rectangle<int> bounds;
+    };
+
+    // At zoom 2 every line lies on the edge between two rows or columns of
+    // pixels; laid out as the rigging panel does at its first start (the
+    // view made at 600 by 400 and then fitted), at 1.605 pixels an inch
+    // anywhere between them.
+    const Case cases[] = {
+        { "600 by 400", width, height, { 0, 0, width, height } },
+        { "in the panel's layout", 875, 556, { 470, 5, 395, 321 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        GridWindow window;
+        auto& view = *window.fixture.view;
+        window.host.onLayout = [&view, &c]
+        { view.setBounds (c.bounds); };
+        ASSERT_TRUE (showOnDesktop (window.host, c.hostWidth, c.hostHeight));
+
+        Pixels pixels;
+        ASSERT_TRUE (window.host.runAfterNextFrame ([&pixels, &c]
+                                                    { pixels = readShownPixels (c.hostWidth, c.hostHeight); }));
+
+        const auto area = view.getVisibleArea();
+        const auto zoom = view.getPixelsPerInch();
+        const auto at = [&] (int viewX, int viewY)
+        { return pixels.at (c.bounds.getX() + viewX, c.hostHeight - 1 - (c.bounds.getY() + viewY)); };
+
+        // Down a column at x = -155, clear of the array, the labels and the
+        // vertical lines: a whole row of black for every major line, of
+        // light blue for every other minor one, and nothing in between.
+        const auto column = (int) ((-155.0f - area.left) * zoom);
+        auto blackRows = 0, blueRows = 0;
+
+        for (int y = 0; y < c.bounds.getHeight(); ++y)
+        {
+            const auto colour = at (column, y);
+            EXPECT_TRUE (isBlack (colour) || isLightBlue (colour) || isBackground (colour)) << "row " << y << ": " << colour.toDisplayString (false);
+            blackRows += isColour (colour, 0xff000000) ? 1 : 0;
+            blueRows += isLightBlue (colour) ? 1 : 0;
+        }
+
+        const auto linesBetween = [] (float from, float to, int step)
+        {
+            auto count = 0;
+
+            for (auto v = (int) std::ceil (from / (float) step) * step; (float) v <= to; v += step)
+                ++count;
+
+            return count;
+        };
+
+        const auto majorLines = linesBetween (area.bottom, area.top, 50);
+        EXPECT_EQ (blackRows, majorLines);
+        EXPECT_EQ (blueRows, linesBetween (area.bottom, area.top, 10) - majorLines);
+
+        // Along the row at y = -125, from the left edge to x = -130: a whole
+        // column of light blue for every minor vertical (a line on the edge
+        // itself may fall on the pixels just outside).
+        const auto row = (int) ((area.top + 125.0f) * zoom);
+        const auto first = 1, last = (int) ((-130.0f - area.left) * zoom);
+        auto blueColumns = 0;
+
+        for (int x = first; x <= last; ++x)
+        {
+            const auto colour = at (x, row);
+            EXPECT_TRUE (isLightBlue (colour) || isBackground (colour)) << "column " << x << ": " << colour.toDisplayString (false);
+            blueColumns += isLightBlue (colour) ? 1 : 0;
+        }
+
+        EXPECT_EQ (blueColumns, linesBetween (area.left + (float) first / zoom, area.left + (float) (last + 1) / zoom, 10));
+    }
 }

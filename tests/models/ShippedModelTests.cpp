@@ -273,6 +273,35 @@ TEST_F (ShippedModels, fit_the_outlines_and_pins_of_the_line_array_where_they_ar
     }
 }
 
+TEST_F (ShippedModels, have_the_triangles_their_size_on_the_screen_needs)
+{
+    // Every module in view costs a cabinet, a rear link and three pins, and
+    // a pin is a few pixels across on the screen: a few dozen triangles for
+    // each of its round faces. The frames are drawn once a view.
+    struct Budget
+    {
+        unsigned int type;
+        size_t most;
+    };
+
+    const Budget budgets[] = { { 1, 100 }, { 2, 1000 }, { 3, 100 }, { 4, 120 }, { 5, 150 }, { 6, 400 } };
+    std::map<unsigned int, size_t> triangles;
+
+    for (const auto& budget : budgets)
+    {
+        SCOPED_TRACE (modelPath (budget.type));
+        const auto model = loadModel (modelPath (budget.type));
+
+        for (const auto& mesh : model->getMeshes())
+            triangles[budget.type] += mesh.indices.size() / 3;
+
+        EXPECT_GT (triangles[budget.type], 0u);
+        EXPECT_LE (triangles[budget.type], budget.most);
+    }
+
+    EXPECT_LE (triangles[1] + triangles[3] + 3 * triangles[4], 500u) << "a module with its rear link and pins";
+}
+
 //==============================================================================
 class Repository : public ContextTest
 {

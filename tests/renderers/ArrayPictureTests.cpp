@@ -1,6 +1,7 @@
 // The real picture: the default array drawn with the shipped models in a
 // real context, read back as pixels.
 #include "ArrayScene.h"
+#include "RecordingShaders.h"
 
 #include <gtest/gtest.h>
 
@@ -14,17 +15,24 @@ namespace
 const juce::Colour crimson (0xffdc143c);
 const juce::Colour darkCyan (0xff008b8b);
 
-bool isBackground (juce::Colour c) { return c == ArrayScene::background; }
+bool isBackground (juce::Colour c)
+{
+    return c == ArrayScene::background;
+}
 
 bool isClose (juce::Colour c, juce::Colour wanted, int tolerance = 40)
 {
-    return std::abs (c.getRed() - wanted.getRed()) <= tolerance
-        && std::abs (c.getGreen() - wanted.getGreen()) <= tolerance
-        && std::abs (c.getBlue() - wanted.getBlue()) <= tolerance;
+    return std::abs (c.getRed() - wanted.getRed()) <= tolerance && std::abs (c.getGreen() - wanted.getGreen()) <= tolerance && std::abs (c.getBlue() - wanted.getBlue()) <= tolerance;
 }
 
-bool isFrontBar (juce::Colour c) { return c.getGreen() > 90 && c.getRed() < 60 && c.getBlue() < 60; }
-bool isRearBar (juce::Colour c) { return c.getRed() > 200 && c.getGreen() > 130 && c.getGreen() < 190 && c.getBlue() < 60; }
+bool isFrontBar (juce::Colour c)
+{
+    return c.getGreen() > 90 && c.getRed() < 60 && c.getBlue() < 60;
+}
+bool isRearBar (juce::Colour c)
+{
+    return c.getRed() > 200 && c.getGreen() > 130 && c.getGreen() < 190 && c.getBlue() < 60;
+}
 
 /** Separate blobs of pixels of a kind, neighbours along the diagonals included. */
 int countBlobs (const OpenGLTesting::Pixels& pixels, const std::function<bool (juce::Colour)>& kind)
@@ -127,6 +135,57 @@ std::vector<float> expectedHoists (const ILineArrayController& c)
     return hoists;
 }
 
+/** The middle of every module's front and rear force bar in the view, in
+    module order, for the bars longer than an inch: the frame drawn once more
+    with recording shaders, without a context, gives the modules' placements.
+*/
+struct BarMiddles
+{
+    std::vector<glm::vec3> front, rear;
+};
+
+BarMiddles findBarMiddles (const std::shared_ptr<ILineArrayController>& controller)
+{
+    LineArrayRenderer recorder (controller);
+    auto basic = std::make_shared<RecordingBasicShader>();
+    auto lighting = std::make_shared<RecordingLightingShader>();
+    recorder.setShader (lighting);
+    recorder.setBasicShader (basic);
+    recorder.newOpenGLContextCreated();
+
+    {
+        const juce::ScopedLock frameLock (controller->getLock());
+        recorder.renderOpenGL();
+    }
+
+    const auto modulePlacement = Rz (-10.0f) * T (0.5f, -6.638f, 0.0f) * Ry (90.0f) * S();
+    const auto& matrices = lighting->modelMatrices;
+    BarMiddles middles;
+    auto module = 0;
+
+    for (size_t j = 1; j < matrices.size(); ++j)
+    {
+        if (! nearlyEqual (matrices[j], matrices[j - 1] * modulePlacement))
+            continue;
+
+        ++module;
+        glm::vec3 front, rear, stackOffset, rearPin;
+        controller->getLinkForces (module, front, rear);
+        controller->getGroundStackOffset (module, stackOffset);
+        controller->getRearLinkPin (module, rearPin, false);
+
+        // Each bar runs from its pin against the force, 0.02 inch per pound.
+        if (glm::length (front) >= 25.0f)
+            middles.front.push_back (apply (matrices[j - 1], stackOffset) - 0.01f * front);
+
+        if (glm::length (rear) >= 25.0f)
+            middles.rear.push_back (apply (matrices[j - 1], stackOffset + rearPin) - 0.01f * rear);
+    }
+
+    EXPECT_EQ (module, controller->getNumberOfModules());
+    return middles;
+}
+
 glm::vec3 centreOfGravityInView (const ILineArrayController& c)
 {
     glm::vec3 centre;
@@ -138,15 +197,43 @@ glm::vec3 centreOfGravityInView (const ILineArrayController& c)
 
 TEST (ArrayPicture, shows_modules_where_hitTest_finds_them_and_background_away_from_the_array)
 {
-    for (const auto& c : modeCases)
+    // The whole array, then views that cut through it: a module that only
+    // reaches into the view is drawn all the same.
+    // and an array of 99 modules that curls round on itself, each place
+    // drawn once and still shown wherever a module is.
+    struct PictureCase
     {
-        SCOPED_TRACE ("mode " + std::to_string (c.mode));
+        int mode;
+        WorldView view;
+        bool wholeArray;
+        int modules; // 0: the default count
+    };
+
+    std::vector<PictureCase> cases;
+
+    for (const auto& c : modeCases)
+        cases.push_back ({ c.mode, c.view, true, 0 });
+
+    cases.push_back ({ 1, { -60.0f, -100.0f, 60.0f, -40.0f, 3.0f }, false, 0 });
+    cases.push_back ({ 4, { -60.0f, 50.0f, 60.0f, 110.0f, 3.0f }, false, 0 });
+    cases.push_back ({ 1, { -80.0f, -150.0f, 80.0f, 30.0f, 3.0f }, false, 99 });
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("mode " + std::to_string (c.mode) + (c.wholeArray ? "" : ", part of the array") + (c.modules > 0 ? ", " + std::to_string (c.modules) + " modules" : ""));
         ArrayScene scene (c.view);
         ASSERT_TRUE (scene.controller->setRiggingMode (c.mode));
+
+        if (c.modules > 0)
+        {
+            ASSERT_TRUE (scene.controller->setNumberOfModules (c.modules));
+        }
+
         ASSERT_TRUE (scene.show());
         const auto pixels = scene.draw();
         const auto n = scene.controller->getNumberOfModules();
         const auto hoists = expectedHoists (*scene.controller);
+        const auto mark = centreOfGravityInView (*scene.controller);
 
         std::vector<int> modulePixels ((size_t) n + 1, 0), moduleMisses ((size_t) n + 1, 0);
         auto awayPixels = 0, awayMisses = 0;
@@ -181,7 +268,10 @@ TEST (ArrayPicture, shows_modules_where_hitTest_finds_them_and_background_away_f
                 const auto nearHoist = std::any_of (hoists.begin(), hoists.end(), [&p] (float hx)
                                                     { return std::abs (p.x - hx) < 2.0f && p.y > -3.0f; });
 
-                if (item == -1 && nothingNear && ! nearHoist)
+                // Where the array curls round, its centre of gravity lies off it.
+                const auto nearMark = glm::length (glm::vec2 (p.x, p.y) - glm::vec2 (mark)) < 3.0f;
+
+                if (item == -1 && nothingNear && ! nearHoist && ! nearMark)
                 {
                     ++awayPixels;
                     awayMisses += isBackground (colour) ? 0 : 1;
@@ -195,6 +285,16 @@ TEST (ArrayPicture, shows_modules_where_hitTest_finds_them_and_background_away_f
         // rest (below the last one), the background shows through.
         for (int k = 1; k <= n; ++k)
         {
+            if (! c.wholeArray)
+            {
+                if (modulePixels[(size_t) k] >= 30)
+                {
+                    EXPECT_LT (moduleMisses[(size_t) k], modulePixels[(size_t) k] / 2) << "module " << k;
+                }
+
+                continue;
+            }
+
             EXPECT_GT (modulePixels[(size_t) k], 200) << "module " << k << " is in view";
             EXPECT_LT (moduleMisses[(size_t) k], modulePixels[(size_t) k] * 35 / 100) << "module " << k;
 
@@ -202,6 +302,13 @@ TEST (ArrayPicture, shows_modules_where_hitTest_finds_them_and_background_away_f
             {
                 EXPECT_LT (moduleMisses[(size_t) k], modulePixels[(size_t) k] / 4) << "module " << k;
             }
+        }
+
+        if (! c.wholeArray)
+        {
+            EXPECT_GE (std::count_if (modulePixels.begin(), modulePixels.end(), [] (int count)
+                                      { return count >= 30; }),
+                       3);
         }
 
         EXPECT_GT (awayPixels, pixels.width * pixels.height / 8);
@@ -236,7 +343,8 @@ TEST (ArrayPicture, has_a_crimson_hoist_on_each_lifting_point_and_none_on_the_gr
         for (size_t i = 0; i < expected.size(); ++i)
             EXPECT_NEAR (found[i], expected[i], 0.5f);
 
-        const auto crimsonPixels = pixels.countInside ({ 0, 0, pixels.width, pixels.height }, [] (juce::Colour p) { return p == crimson; });
+        const auto crimsonPixels = pixels.countInside ({ 0, 0, pixels.width, pixels.height }, [] (juce::Colour p)
+                                                       { return p == crimson; });
 
         if (c.mode == 4)
         {
@@ -344,6 +452,19 @@ TEST (ArrayPicture, shows_a_green_and_an_orange_bar_per_module_in_developer_mode
         EXPECT_EQ (before.countInside (whole, isFrontBar) + before.countInside (whole, isRearBar), 0);
         EXPECT_EQ (countBlobs (on, isFrontBar), n);
         EXPECT_EQ (countBlobs (on, isRearBar), n);
+
+        // Green at the front pins, orange at the rear ones.
+        const auto middles = findBarMiddles (scene.controller);
+        EXPECT_GE (middles.front.size() + middles.rear.size(), (size_t) n);
+
+        for (const auto& [points, isBar] : { std::make_pair (&middles.front, isFrontBar), std::make_pair (&middles.rear, isRearBar) })
+        {
+            for (const auto& p : *points)
+            {
+                const auto pixel = view.toPixel ({ p.x, p.y });
+                EXPECT_TRUE (isBar (on.at (pixel.x, pixel.y))) << (isBar == isFrontBar ? "front" : "rear") << " bar at " << p.x << ", " << p.y;
+            }
+        }
         EXPECT_TRUE (off.rgba == before.rgba) << "no bar from the next frame on";
     }
 }

@@ -19,7 +19,8 @@ ArrayScene::ArrayScene (const WorldView& initialView)
     host.setFrameLock (&controller->getLock());
     host.addAndMakeVisible (probe);
     host.addOpenGLComponent (&probe);
-    host.onLayout = [this] { probe.setBounds (0, 0, view.getWidth(), view.getHeight()); };
+    host.onLayout = [this]
+    { probe.setBounds (0, 0, view.getWidth(), view.getHeight()); };
     probe.setColour (OpenGL::OpenGLComponent::backgroundColourId, background);
 
     probe.onInitialise = [this]
@@ -82,13 +83,18 @@ bool ArrayScene::show()
 OpenGLTesting::Pixels ArrayScene::draw (const WorldView& worldView)
 {
     {
+        // As an array view gives it its visible area, under the lock its
+        // frames are drawn under.
         const juce::ScopedLock sl (probe.getLock());
         view = worldView;
+        renderer.setVisibleArea (juce::Rectangle<float>::leftTopRightBottom (view.left, view.bottom, view.right, view.top), view.pixelsPerInch);
     }
 
     OpenGLTesting::Pixels pixels;
     const auto width = view.getWidth(), height = view.getHeight();
-    EXPECT_TRUE (host.runAfterNextFrame ([&pixels, width, height] { pixels = OpenGLTesting::readPixels (width, height); }, 20000));
+    EXPECT_TRUE (host.runAfterNextFrame ([&pixels, width, height]
+                                         { pixels = OpenGLTesting::readPixels (width, height); },
+                                         20000));
     return pixels;
 }
 

@@ -17,6 +17,7 @@ using Matrices = std::vector<glm::mat4>;
 
 const glm::mat4 modulePlacement = Rz (-10.0f) * T (0.5f, -6.638f, 0.0f) * Ry (90.0f) * S();
 const glm::mat4 rearLinkPlacement = Rz (10.0f) * T (0.5f, -36.425f, -0.14f) * Ry (-90.0f) * S();
+const glm::mat4 pinPlacement = T (0.0f, 0.0f, 0.9f) * S();
 constexpr int modes[] = { 1, 2, 4 };
 
 float angleOf (const glm::mat4& m)
@@ -36,6 +37,7 @@ struct RecordedFrame
 {
     Matrices basic, lighting, moduleFrames;
     int rearLinks = 0;
+    int pins = 0;
 };
 
 struct Scene
@@ -72,6 +74,9 @@ struct Scene
 
             if (nearlyEqual (frame.lighting[j], frame.lighting[j - 1] * rearLinkPlacement))
                 ++frame.rearLinks;
+
+            if (nearlyEqual (frame.lighting[j], frame.lighting[j - 1] * pinPlacement))
+                ++frame.pins;
         }
 
         return frame;
@@ -92,10 +97,25 @@ struct Scene
 
 TEST (LineArrayRenderer, draws_every_module_where_hitTest_finds_it_in_every_mode)
 {
-    for (const auto mode : modes)
+    struct Case
     {
-        SCOPED_TRACE ("mode " + std::to_string (mode));
+        int mode;
+        int splay; // every module's, or 0 for the array's defaults
+    };
+
+    // Wide splays too, so that a module turned the wrong way about the one
+    // before it lands well away from where it is looked for.
+    const Case cases[] = { { 1, 0 }, { 2, 0 }, { 4, 0 }, { 1, 10 }, { 4, 10 } };
+
+    for (const auto& c : cases)
+    {
+        const auto mode = c.mode;
+        SCOPED_TRACE ("mode " + std::to_string (mode) + ", splay " + std::to_string (c.splay));
         Scene scene (mode);
+
+        for (int k = 2; c.splay != 0 && k <= scene.controller->getNumberOfModules(); ++k)
+            ASSERT_TRUE (scene.controller->setSplayAngle (k, c.splay));
+
         const auto frame = scene.draw();
         const auto n = scene.controller->getNumberOfModules();
         ASSERT_GE (n, 3);
@@ -246,4 +266,168 @@ TEST (LineArrayRenderer, draws_a_bar_per_link_force_in_developer_mode_only)
         scene.renderer.setDebugMode (false);
         EXPECT_EQ (scene.draw().basic.size(), mode == 2 ? 4u : (mode == 4 ? 2u : 3u));
     }
+}
+
+TEST (LineArrayRenderer, leaves_out_the_modules_whose_outline_lies_outside_the_visible_area)
+{
+    struct Case
+    {
+        int mode;
+        int modules;
+        int splay;  // of every module but the first; -1 keeps the defaults
+        int inView; // the module at the middle of the area
+    };
+
+    // A close-up's worth of world (40 by 20 inches) on one module of a long
+    // array (which at the default splays curls into rings lying on each
+    // other), and of a full stack.
+    const Case cases[] = { { 1, 99, 2, 50 }, { 2, 99, 0, 90 }, { 1, 8, -1, 1 }, { 4, 8, -1, 5 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("mode " + std::to_string (c.mode) + ", module " + std::to_string (c.inView) + " of " + std::to_string (c.modules));
+        Scene scene (c.mode);
+        ASSERT_TRUE (scene.controller->setNumberOfModules (c.modules));
+
+        for (int k = 2; c.splay >= 0 && k <= c.modules; ++k)
+            ASSERT_TRUE (scene.controller->setSplayAngle (k, c.splay));
+
+        scene.renderer.setDebugMode (true);
+
+        const auto whole = scene.draw();
+        ASSERT_EQ ((int) whole.moduleFrames.size(), c.modules);
+
+        // Where each module's outline lies in the view.
+        std::vector<juce::Rectangle<float>> outlines;
+
+        for (int k = 1; k <= c.modules; ++k)
+        {
+            juce::Rectangle<float> bounds;
+            scene.controller->getItemBounds (k, bounds);
+            juce::Rectangle<float> placed;
+
+            for (const auto& corner : { bounds.getTopLeft(), bounds.getTopRight(), bounds.getBottomLeft(), bounds.getBottomRight() })
+            {
+                const auto p = apply (whole.moduleFrames[(size_t) k - 1], { corner.x, corner.y, 0.0f });
+                placed = placed.isEmpty() ? juce::Rectangle<float> (p.x, p.y, 0.001f, 0.001f) : placed.getUnion ({ p.x, p.y, 0.001f, 0.001f });
+            }
+
+            outlines.push_back (placed);
+        }
+
+        const auto centre = outlines[(size_t) c.inView - 1].getCentre();
+        const auto area = juce::Rectangle<float> (40.0f, 20.0f).withCentre (centre);
+        scene.renderer.setVisibleArea (area, 10.0f);
+        const auto culled = scene.draw();
+
+        // The modules drawn are those whose outline reaches the area, give
+        // or take the margin for their pins; each drawn where it was.
+        std::vector<int> drawn;
+
+        for (const auto& frame : culled.moduleFrames)
+        {
+            for (int k = 1; k <= c.modules; ++k)
+                if (nearlyEqual (frame, whole.moduleFrames[(size_t) k - 1]))
+                    drawn.push_back (k);
+        }
+
+        ASSERT_EQ (drawn.size(), culled.moduleFrames.size()) << "a module drawn where it is not";
+        EXPECT_LE (drawn.size(), 5u);
+        EXPECT_NE (std::find (drawn.begin(), drawn.end(), c.inView), drawn.end());
+
+        for (int k = 1; k <= c.modules; ++k)
+        {
+            const auto& outline = outlines[(size_t) k - 1];
+            const auto isDrawn = std::find (drawn.begin(), drawn.end(), k) != drawn.end();
+
+            if (outline.intersects (area))
+            {
+                EXPECT_TRUE (isDrawn) << "module " << k << " reaches into the area";
+            }
+            else if (! outline.expanded (LineArrayRenderer::partsMargin).intersects (area))
+            {
+                EXPECT_FALSE (isDrawn) << "module " << k << " lies wholly outside";
+            }
+        }
+
+        // The force bars, the frame and the mark are drawn as before, and the
+        // hit test still finds every module.
+        EXPECT_EQ (culled.basic, whole.basic);
+        EXPECT_EQ (culled.lighting.front(), whole.lighting.front());
+
+        for (int k = 1; k <= c.modules; k += 7)
+        {
+            const auto onModule = apply (whole.moduleFrames[(size_t) k - 1], scene.centreOf (k));
+            EXPECT_EQ (scene.renderer.hitTest ({ onModule.x, onModule.y }), k);
+        }
+    }
+}
+
+TEST (LineArrayRenderer, leaves_out_pins_that_would_be_a_speck_on_the_screen)
+{
+    struct Case
+    {
+        float pixelsPerInch;
+        bool pinsDrawn;
+    };
+
+    // A pin's ring is 1.12 inches across: 2.2 pixels at the grid view's
+    // first zoom, 11 in the close-up's.
+    const Case cases[] = { { 2.0f, false }, { 2.6f, false }, { 2.7f, true }, { 10.0f, true } };
+
+    for (const auto mode : modes)
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE ("mode " + std::to_string (mode) + ", " + std::to_string (c.pixelsPerInch) + " pixels an inch");
+            Scene scene (mode);
+            const auto n = scene.controller->getNumberOfModules();
+            scene.renderer.setDebugMode (true);
+            const auto all = scene.draw();
+
+            scene.renderer.setVisibleArea ({ -1000.0f, -1000.0f, 2000.0f, 2000.0f }, c.pixelsPerInch);
+            const auto frame = scene.draw();
+
+            // Three pins a module, two where a stack's top module has no link.
+            EXPECT_EQ (all.pins, mode == 4 ? 3 * n - 1 : 3 * n);
+            EXPECT_EQ (frame.pins, c.pinsDrawn ? all.pins : 0);
+            EXPECT_EQ (frame.moduleFrames, all.moduleFrames) << "every module is drawn";
+            EXPECT_EQ (frame.rearLinks, all.rearLinks);
+            EXPECT_EQ (frame.basic, all.basic) << "and every force bar";
+        }
+    }
+}
+
+TEST (LineArrayRenderer, draws_a_long_array_that_curls_round_on_itself_once_in_each_place)
+{
+    // At 20 degrees each, 99 modules come round to the same places, with the
+    // same links, every 18 modules.
+    Scene scene (1);
+    ASSERT_TRUE (scene.controller->setNumberOfModules (99));
+
+    for (int k = 1; k <= 99; ++k)
+        ASSERT_TRUE (scene.controller->setSplayAngle (k, 20));
+
+    scene.renderer.setDebugMode (true);
+    const auto frame = scene.draw();
+
+    EXPECT_EQ (frame.moduleFrames.size(), 18u);
+
+    for (size_t a = 0; a < frame.moduleFrames.size(); ++a)
+        for (size_t b = a + 1; b < frame.moduleFrames.size(); ++b)
+            EXPECT_FALSE (nearlyEqual (frame.moduleFrames[a], frame.moduleFrames[b], 0.01f)) << "modules drawn " << a << " and " << b;
+
+    // Each of the 99 still has its force bars.
+    auto barsAtTheirPins = 0;
+
+    for (int k = 1; k <= 99; ++k)
+    {
+        glm::vec3 front, rear;
+        scene.controller->getLinkForces (k, front, rear);
+        barsAtTheirPins += (glm::length (front) > 0.0f ? 1 : 0) + (glm::length (rear) > 0.0f ? 1 : 0);
+    }
+
+    // Placement, shaft, head and placement back for each bar, after the
+    // hoist, the frame and the mark; the view's matrix last.
+    EXPECT_EQ (frame.basic.size(), (size_t) (2 + 4 * barsAtTheirPins + 1));
 }

@@ -65,17 +65,27 @@ TEST (RenderState, every_drawing_operation_puts_back_depth_test_culling_and_mode
     };
 
     const Operation operations[] = {
-        { "crossbar", [&] { crossbar.renderOpenGL(); } },
-        { "frame assembly", [&] { frame.renderOpenGL(); } },
-        { "ground frame", [&] { groundFrame.renderOpenGL(); } },
-        { "quick-release pin", [&] { pin.renderOpenGL(); } },
-        { "rear link", [&] { rearLink.renderOpenGL(); } },
-        { "module on its own", [&] { speaker.renderOpenGL(); } },
-        { "stacked module 3", [&] { speaker.renderSpeaker (controller.get(), 3, true, true); } },
-        { "top module without rear link", [&] { speaker.renderSpeaker (controller.get(), 8, false, true); } },
+        { "crossbar", [&]
+          { crossbar.renderOpenGL(); } },
+        { "frame assembly", [&]
+          { frame.renderOpenGL(); } },
+        { "ground frame", [&]
+          { groundFrame.renderOpenGL(); } },
+        { "quick-release pin", [&]
+          { pin.renderOpenGL(); } },
+        { "rear link", [&]
+          { rearLink.renderOpenGL(); } },
+        { "module on its own", [&]
+          { speaker.renderOpenGL(); } },
+        { "stacked module 3", [&]
+          { speaker.renderSpeaker (controller.get(), 3, true, true); } },
+        { "top module without rear link", [&]
+          { speaker.renderSpeaker (controller.get(), 8, false, true); } },
         // The array leaves the lighting shader on its last module; only the
         // view's own (basic) matrix is its caller's.
-        { "whole array", [&] { scene.renderer.renderOpenGL(); }, false },
+        { "whole array", [&]
+          { scene.renderer.renderOpenGL(); },
+          false },
     };
 
     const std::vector<OpenGL::IRenderer<OpenGL::ILightingShader>*> parts { &crossbar, &frame, &groundFrame, &pin, &rearLink, &speaker };
@@ -84,7 +94,7 @@ TEST (RenderState, every_drawing_operation_puts_back_depth_test_culling_and_mode
     std::vector<std::pair<std::string, Found>> results;
 
     ASSERT_TRUE (scene.host.runAfterNextFrame ([&]
-    {
+                                               {
         // As in a frame: the array cannot change while it is drawn.
         const juce::ScopedLock frameLock (controller->getLock());
         auto lighting = scene.probe.getLightingShader();
@@ -126,8 +136,8 @@ TEST (RenderState, every_drawing_operation_puts_back_depth_test_culling_and_mode
         }
 
         scene.renderer.openGLContextClosing();
-        juce::gl::glDisable (juce::gl::GL_CULL_FACE);
-    }, 20000));
+        juce::gl::glDisable (juce::gl::GL_CULL_FACE); },
+                                               20000));
 
     ASSERT_EQ (results.size(), std::size (operations) * 2);
 

@@ -92,17 +92,26 @@ TEST (PartRenderers, place_their_model_on_the_callers_matrix_and_put_it_back)
     };
 
     const Case cases[] = {
-        { "crossbar", [] { return createCrossbarRenderer(); }, framePlacement },
-        { "ground frame", [] { return createGroundFrameRenderer(); }, groundFramePlacement },
-        { "quick-release pin", [] { return createQRPinRenderer(); }, pinPlacement },
-        { "rear link", [] { return createRearLinkRenderer(); }, rearLinkPlacement },
+        { "crossbar", []
+          { return createCrossbarRenderer(); },
+          framePlacement },
+        { "ground frame", []
+          { return createGroundFrameRenderer(); },
+          groundFramePlacement },
+        { "quick-release pin", []
+          { return createQRPinRenderer(); },
+          pinPlacement },
+        { "rear link", []
+          { return createRearLinkRenderer(); },
+          rearLinkPlacement },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         auto renderer = c.make();
-        const auto drawn = record<OpenGL::IRenderer<OpenGL::ILightingShader>> (*renderer, callerMatrix, [] (auto& r) { r.renderOpenGL(); });
+        const auto drawn = record<OpenGL::IRenderer<OpenGL::ILightingShader>> (*renderer, callerMatrix, [] (auto& r)
+                                                                               { r.renderOpenGL(); });
         expectSequence (drawn, { callerMatrix * c.placement, callerMatrix });
     }
 }
@@ -119,7 +128,9 @@ TEST (SpeakerRenderer, alone_draws_module_one_hung_at_the_largest_splay)
         appendOwnedDraw (expected, initial * T (-9.0f, 0.0f, 10.99f), pinPlacement);
         expected.push_back (initial);
 
-        expectSequence (record<SpeakerRenderer> (renderer, initial, [] (auto& r) { r.renderOpenGL(); }), expected);
+        expectSequence (record<SpeakerRenderer> (renderer, initial, [] (auto& r)
+                                                 { r.renderOpenGL(); }),
+                        expected);
     }
 }
 
@@ -178,7 +189,7 @@ TEST (FrameAssemblyRenderer, puts_the_crossbars_at_the_pick_point_and_across_the
     struct Case
     {
         int mode;
-        int pickPoint; // -1 keeps the mode's own
+        int pickPoint;       // -1 keeps the mode's own
         float first, second; // pick point indices; 99 means x = 0, -1 the current
     };
 
@@ -197,7 +208,8 @@ TEST (FrameAssemblyRenderer, puts_the_crossbars_at_the_pick_point_and_across_the
         if (c.pickPoint >= 0)
             choosePickPoint (*controller, c.pickPoint);
 
-        const auto x = [&] (float index) { return index == 99 ? 0.0f : controller->getPickPointPosition ((int) index); };
+        const auto x = [&] (float index)
+        { return index == 99 ? 0.0f : controller->getPickPointPosition ((int) index); };
 
         FrameAssemblyRenderer renderer (controller);
         Matrices expected { callerMatrix * framePlacement };
@@ -205,7 +217,9 @@ TEST (FrameAssemblyRenderer, puts_the_crossbars_at_the_pick_point_and_across_the
         appendOwnedDraw (expected, callerMatrix * T (x (c.second), 0.0f, 0.0f), framePlacement);
         expected.push_back (callerMatrix);
 
-        expectSequence (record<FrameAssemblyRenderer> (renderer, callerMatrix, [] (auto& r) { r.renderOpenGL(); }), expected);
+        expectSequence (record<FrameAssemblyRenderer> (renderer, callerMatrix, [] (auto& r)
+                                                       { r.renderOpenGL(); }),
+                        expected);
         EXPECT_EQ (renderer.getFirstPickPointPosition(), glm::vec3 (controller->getPickPointPosition (0), 0.0f, 0.0f));
     }
 
@@ -252,7 +266,9 @@ TEST (VectorRenderer, draws_the_arrow_from_the_origin_along_the_vector)
         float shaftWidth, headBaseWidth;
     };
 
-    const auto render = [] (glm::vec3 v) { return [v] (VectorRenderer& r) { r.renderVector (v); }; };
+    const auto render = [] (glm::vec3 v)
+    { return [v] (VectorRenderer& r)
+      { r.renderVector (v); }; };
 
     const Case cases[] = {
         { "down, the unit arrow's own way", render ({ 0.0f, -10.0f, 0.0f }), { 0.0f, -10.0f, 0.0f }, { 0.0f, -9.0f, 0.0f }, 1.0f, 2.0f },
@@ -268,7 +284,10 @@ TEST (VectorRenderer, draws_the_arrow_from_the_origin_along_the_vector)
               r.setWidth (-1.0f);
               r.renderOpenGL();
           },
-          { 0.0f, -10.0f, 0.0f }, { 0.0f, -9.0f, 0.0f }, -1.0f, 2.0f },
+          { 0.0f, -10.0f, 0.0f },
+          { 0.0f, -9.0f, 0.0f },
+          -1.0f,
+          2.0f },
         { "without a head, the shaft alone",
           [] (VectorRenderer& r)
           {
@@ -277,7 +296,10 @@ TEST (VectorRenderer, draws_the_arrow_from_the_origin_along_the_vector)
               r.setWidth (0.5f);
               r.renderVector ({ 0.0f, 500.0f, 0.0f });
           },
-          { 0.0f, 10.0f, 0.0f }, { 0.0f, 10.0f, 0.0f }, 0.5f, 0.0f },
+          { 0.0f, 10.0f, 0.0f },
+          { 0.0f, 10.0f, 0.0f },
+          0.5f,
+          0.0f },
     };
 
     for (const auto& c : cases)
@@ -306,7 +328,13 @@ TEST (VectorRenderer, draws_the_arrow_from_the_origin_along_the_vector)
 TEST (VectorRenderer, draws_nothing_for_a_zero_vector_until_it_has_a_direction_again)
 {
     VectorRenderer renderer;
-    EXPECT_FALSE (drawArrow (renderer, [] (auto& r) { r.renderVector ({ 0.0f, 0.0f, 0.0f }); }).drawn);
-    EXPECT_FALSE (drawArrow (renderer, [] (auto& r) { r.renderOpenGL(); }).drawn);
-    EXPECT_TRUE (drawArrow (renderer, [] (auto& r) { r.setDirection ({ 0.0f, -2.0f, 0.0f }); r.setMagnitude (4.0f); r.renderOpenGL(); }).drawn);
+    EXPECT_FALSE (drawArrow (renderer, [] (auto& r)
+                             { r.renderVector ({ 0.0f, 0.0f, 0.0f }); })
+                      .drawn);
+    EXPECT_FALSE (drawArrow (renderer, [] (auto& r)
+                             { r.renderOpenGL(); })
+                      .drawn);
+    EXPECT_TRUE (drawArrow (renderer, [] (auto& r)
+                            { r.setDirection ({ 0.0f, -2.0f, 0.0f }); r.setMagnitude (4.0f); r.renderOpenGL(); })
+                     .drawn);
 }

@@ -105,10 +105,18 @@ TEST (RendererThreads, every_frame_draws_the_array_as_it_is_while_it_changes)
 
         switch (step % 4)
         {
-            case 0: c.setNumberOfModules (1 + step % 11); break;
-            case 1: c.setSplayAngle (1 + step % juce::jmax (1, c.getNumberOfModules()), splays[step % 5]); break;
-            case 2: c.setAimingAngle (c.getAimingAngleForPickPoint (step % 32)); break;
-            default: c.setRiggingMode (modes[(step / 4) % 3]); break;
+            case 0:
+                c.setNumberOfModules (1 + step % 11);
+                break;
+            case 1:
+                c.setSplayAngle (1 + step % juce::jmax (1, c.getNumberOfModules()), splays[step % 5]);
+                break;
+            case 2:
+                c.setAimingAngle (c.getAimingAngleForPickPoint (step % 32));
+                break;
+            default:
+                c.setRiggingMode (modes[(step / 4) % 3]);
+                break;
         }
 
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
