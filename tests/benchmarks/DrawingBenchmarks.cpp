@@ -106,14 +106,21 @@ public:
         panel.renderOpenGL();
     }
 
-    /** Has the next frame draw both views' scenes in full. Every frame does
-        so today. Once the views keep their last scene and show it again until
-        it changes, this is where each view is told that its scene is out of
-        date (getGridView() and getCloseUpView(), the views' invalidateScene()
-        or whatever it comes to be called), so that every iteration times the
-        drawing of the scene itself and not the showing of a kept one.
+    /** The same frame when nothing changed (a caret blink): both views show
+        their kept scenes.
     */
-    void forceSceneDraw() {}
+    void showKeptViews() { panel.renderOpenGL(); }
+
+    /** Has the next frame draw both views' scenes in full: the views keep
+        their last scene and show it again until it changes, so without this
+        every iteration would time the showing of a kept scene and not the
+        drawing of one.
+    */
+    void forceSceneDraw()
+    {
+        panel.getGridView().invalidateScene();
+        panel.getCloseUpView().invalidateScene();
+    }
 
     std::shared_ptr<ILineArrayController> controller;
     RiggingCalcComponent panel;
@@ -195,6 +202,14 @@ void bothViews (benchmark::State& state)
     state.counters["modules"] = (double) thePanel->controller->getNumberOfModules();
 }
 
+void keptViews (benchmark::State& state)
+{
+    timeFrames (state, []
+                {
+                    setFullViewport();
+                    thePanel->showKeptViews(); });
+}
+
 /** Prints as the console does and keeps each benchmark's time per frame:
     the median of its repetitions where it has several
     (--benchmark_repetitions), which a busy machine disturbs less.
@@ -259,6 +274,7 @@ int main (int argc, char** argv)
         const auto suffix = "/" + std::to_string (modules) + "_modules";
         benchmark::RegisterBenchmark (("bare_frame" + suffix).c_str(), bareFrame)->Unit (benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark (("both_views" + suffix).c_str(), bothViews)->Unit (benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark (("kept_views" + suffix).c_str(), keptViews)->Unit (benchmark::kMillisecond)->UseRealTime();
     }
 
     for (const auto modules : moduleCounts)
@@ -283,9 +299,12 @@ int main (int argc, char** argv)
         const auto suffix = "/" + std::to_string (modules) + "_modules";
         const auto bare = reporter.milliseconds["bare_frame" + suffix];
         const auto both = reporter.milliseconds["both_views" + suffix];
+        const auto kept = reporter.milliseconds["kept_views" + suffix];
 
         if (bare > 0.0)
-            std::printf ("both views at %d modules: %.2f ms a frame, %.2f times the bare frame (%.2f ms)\n", modules, both, both / bare, bare);
+            std::printf ("both views at %d modules: %.2f ms a frame drawn, %.2f times the bare frame (%.2f ms); "
+                         "%.2f ms, %.2f times, shown kept\n",
+                         modules, both, both / bare, bare, kept, kept / bare);
     }
 
     thePanel = nullptr;

@@ -1,13 +1,17 @@
 // A bare OpenGL window of the framework, the reference the timing tools
 // compare the application with:
-//     vdl_bare_gl_window [--size WIDTHxHEIGHT] [--continuous]
-// It asks for the same context as the application's views (3.2 core or
-// better, multisampled) and clears it to the views' background colour on
-// every frame. Without --continuous it draws only when the framework asks,
-// as an idle application window does.
+//     vdl_bare_gl_window [--size WIDTHxHEIGHT] [--continuous] [--single-sampled]
+// It asks for a 3.2 core context or better and, unless told otherwise,
+// multisampled: a window drawn with smooth edges, as the application's views
+// are (they multisample their own buffers). It clears it to the views'
+// background colour on every frame. Without
+// --continuous it draws only when the framework asks, as an idle application
+// window does; with it, it draws frame after frame and prints the time a
+// frame takes, the framework's own work and the swap included, every 2 s.
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_opengl/juce_opengl.h>
 
+#include <cstdio>
 #include <memory>
 
 namespace
@@ -16,12 +20,12 @@ class BareGLComponent final : public juce::Component
     , private juce::OpenGLRenderer
 {
 public:
-    explicit BareGLComponent (bool continuous)
+    BareGLComponent (bool continuous, bool multisampled)
     {
         setOpaque (true);
         context.setRenderer (this);
         context.setOpenGLVersionRequired (juce::OpenGLContext::openGL3_2);
-        context.setMultisamplingEnabled (true);
+        context.setMultisamplingEnabled (multisampled);
         context.setContinuousRepainting (continuous);
         context.attachTo (*this);
     }
@@ -35,19 +39,34 @@ private:
     void renderOpenGL() override
     {
         juce::OpenGLHelpers::clear (juce::Colours::blanchedalmond);
+
+        // The previous frame is wholly drawn and shown when the next starts.
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+
+        if (frames++ == 0)
+            firstFrameMs = now;
+        else if (now - firstFrameMs >= 2000.0)
+        {
+            std::printf ("%.3f ms a frame\n", (now - firstFrameMs) / (double) (frames - 1));
+            std::fflush (stdout);
+            frames = 1;
+            firstFrameMs = now;
+        }
     }
 
     juce::OpenGLContext context;
+    int frames = 0;
+    double firstFrameMs = 0.0;
 };
 
 class BareWindow final : public juce::DocumentWindow
 {
 public:
-    BareWindow (juce::Point<int> size, bool continuous)
+    BareWindow (juce::Point<int> size, bool continuous, bool multisampled)
         : juce::DocumentWindow ("Bare OpenGL window", juce::Colours::black, juce::DocumentWindow::allButtons)
     {
         setUsingNativeTitleBar (true);
-        setContentOwned (new BareGLComponent (continuous), false);
+        setContentOwned (new BareGLComponent (continuous, multisampled), false);
         setResizable (true, false);
         centreWithSize (size.x, size.y);
         setVisible (true);
@@ -68,11 +87,14 @@ public:
         const auto arguments = getCommandLineParameterArray();
         juce::Point<int> size { 875, 580 };
         auto continuous = false;
+        auto multisampled = true;
 
         for (int i = 0; i < arguments.size(); ++i)
         {
             if (arguments[i] == "--continuous")
                 continuous = true;
+            else if (arguments[i] == "--single-sampled")
+                multisampled = false;
             else if (arguments[i] == "--size" && i + 1 < arguments.size())
             {
                 const auto text = arguments[++i];
@@ -84,7 +106,7 @@ public:
             }
         }
 
-        window = std::make_unique<BareWindow> (size, continuous);
+        window = std::make_unique<BareWindow> (size, continuous, multisampled);
     }
 
     void shutdown() override { window.reset(); }
