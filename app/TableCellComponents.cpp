@@ -3,6 +3,7 @@
 #include "ShownNumbers.h"
 
 #include <AttributeValues.h>
+#include <Geometry.h>
 
 #include <cmath>
 
@@ -103,10 +104,9 @@ AimingAngleFrontBackTableCellComponent::AimingAngleFrontBackTableCellComponent (
 
 void AimingAngleFrontBackTableCellComponent::updateRange()
 {
-    // Single precision, as the model computes its limits.
-    const auto factor = 10.0f;
-    minimum = std::ceil (controller->getMinAimingAngle() * factor) / factor;
-    maximum = std::floor (controller->getMaxAimingAngle() * factor) / factor;
+    // The same tenths as the model brings its aiming angle to.
+    minimum = Geometry::tenthAtOrAbove (controller->getMinAimingAngle());
+    maximum = Geometry::tenthAtOrBelow (controller->getMaxAimingAngle());
 
     // The framework refuses (and asserts on) a range whose end is not above
     // its start; an array whose limits round to one value keeps a slider

@@ -79,4 +79,19 @@ inline Vector rotate (float degrees, const Vector& point)
 {
     return Rotation::ofDegrees (degrees) (point);
 }
+/** Outside the single pick point the aiming angle is chosen in tenths of a
+    degree, within its limits: these round a limit inwards to the nearest
+    tenth, in single precision, the same for the model and the editor, so
+    that an angle the model brings within its limits is one the editor can
+    show.
+*/
+inline float tenthAtOrAbove (float degrees) noexcept
+{
+    return std::ceil (degrees * 10.0f) / 10.0f;
+}
+
+inline float tenthAtOrBelow (float degrees) noexcept
+{
+    return std::floor (degrees * 10.0f) / 10.0f;
+}
 } // namespace Geometry

@@ -876,10 +876,15 @@ void LineArray::constrainAimingAngle()
     const auto lowest = getMinAimingAngle();
     const auto highest = getMaxAimingAngle();
 
+    // An angle outside the limits goes to the nearest tenth within them, the
+    // value the editor offers and shows there; without one, to the limit.
+    // One within them stays as it is, so that a restore changes nothing.
+    const auto hasTenth = Geometry::tenthAtOrAbove (lowest) <= Geometry::tenthAtOrBelow (highest);
+
     if (angle < lowest)
-        setAimingAngle (lowest);
+        setAimingAngle (hasTenth ? Geometry::tenthAtOrAbove (lowest) : lowest);
     else if (angle > highest)
-        setAimingAngle (highest);
+        setAimingAngle (hasTenth ? Geometry::tenthAtOrBelow (highest) : highest);
 }
 
 float LineArray::getPickPointPositionForFrameAngle (float frameAngle) const

@@ -264,7 +264,9 @@ TEST (LineArrayDocument, a_restore_that_turns_only_the_frame_announces_the_aimin
 
 TEST (LineArrayDocument, a_restored_aiming_angle_is_brought_within_the_limits)
 {
-    // An infinity stands for the limit that the stored angle lies beyond.
+    // An infinity stands for the limit that the stored angle lies beyond: it
+    // is brought to the nearest tenth within that limit, which the editor
+    // can show.
     constexpr auto lowest = -std::numeric_limits<float>::infinity();
     constexpr auto highest = std::numeric_limits<float>::infinity();
 
@@ -291,10 +293,12 @@ TEST (LineArrayDocument, a_restored_aiming_angle_is_brought_within_the_limits)
         LineArray array;
         array.restoreFromXml (parse (c.element).get());
 
-        const auto expected = c.expected == lowest    ? array.getMinAimingAngle()
-                              : c.expected == highest ? array.getMaxAimingAngle()
+        const auto expected = c.expected == lowest    ? Geometry::tenthAtOrAbove (array.getMinAimingAngle())
+                              : c.expected == highest ? Geometry::tenthAtOrBelow (array.getMaxAimingAngle())
                                                       : c.expected;
-        EXPECT_EQ (array.getModuleAngle (1), expected);
+        EXPECT_FLOAT_EQ (array.getModuleAngle (1), expected);
+        EXPECT_GE (array.getModuleAngle (1), array.getMinAimingAngle());
+        EXPECT_LE (array.getModuleAngle (1), array.getMaxAimingAngle());
 
         // The loads are those of the angle the editor shows.
         LineArray set;

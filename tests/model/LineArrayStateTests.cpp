@@ -184,27 +184,28 @@ TEST_F (LineArrayState, front_back_keeps_the_aiming_angle_within_the_limits_as_t
     ASSERT_TRUE (array.setRiggingMode (2));
     listener.take();
 
+    // The angle is brought to the first tenth within the limits, which is
+    // what the editor shows, and the loads are those of that angle.
     ASSERT_TRUE (array.setNumberOfModules (20));
     EXPECT_NEAR (array.getMinAimingAngle(), 22.04f, 0.005f);
     EXPECT_NEAR (array.getMaxAimingAngle(), 36.48f, 0.005f);
-    EXPECT_EQ (array.getModuleAngle (1), array.getMinAimingAngle());
-    EXPECT_EQ (listener.take(), Events ({ "aiming", "modules(20)" }));
-
-    // What the in-position table shows once the editor's 22.1 is taken.
-    ASSERT_TRUE (array.setAimingAngle (22.1f));
+    EXPECT_FLOAT_EQ (array.getModuleAngle (1), 22.1f);
     EXPECT_EQ (juce::String (array.getNetDesignFactor(), 1), "4.0");
     EXPECT_EQ (std::ceil (array.getMaxFrontLinkStress()), 3550.0f);
+    EXPECT_EQ (listener.take(), Events ({ "aiming", "modules(20)" }));
 
-    // Shorter again, the limits fall below the angle.
+    // Shorter again, the limits fall below the angle: the last tenth below
+    // the maximum of 16.3004.
     ASSERT_TRUE (array.setNumberOfModules (8));
-    EXPECT_EQ (array.getModuleAngle (1), array.getMaxAimingAngle());
     EXPECT_NEAR (array.getMaxAimingAngle(), 16.300f, 0.0005f);
+    EXPECT_FLOAT_EQ (array.getModuleAngle (1), Geometry::tenthAtOrBelow (array.getMaxAimingAngle()));
+    EXPECT_LE (array.getModuleAngle (1), array.getMaxAimingAngle());
     listener.take();
 
     // A splay angle moves the limits too.
     ASSERT_TRUE (array.setSplayAngle (3, 0));
     EXPECT_NEAR (array.getMaxAimingAngle(), 14.161f, 0.0005f);
-    EXPECT_EQ (array.getModuleAngle (1), array.getMaxAimingAngle());
+    EXPECT_FLOAT_EQ (array.getModuleAngle (1), 14.1f);
     EXPECT_EQ (listener.take(), Events ({ "aiming", "splay" }));
 
     // The hanging aiming angle remembered in ground-stack mode comes back
@@ -219,7 +220,7 @@ TEST_F (LineArrayState, front_back_keeps_the_aiming_angle_within_the_limits_as_t
     listener.take();
     ASSERT_TRUE (array.setRiggingMode (2));
     EXPECT_NEAR (array.getMaxAimingAngle(), 7.875f, 0.0005f);
-    EXPECT_EQ (array.getModuleAngle (1), array.getMaxAimingAngle());
+    EXPECT_FLOAT_EQ (array.getModuleAngle (1), 7.8f);
     EXPECT_EQ (listener.take(), Events ({ "aiming", "aiming", "mode" }));
 }
 
