@@ -171,7 +171,10 @@ TEST (ArrayViewWindow, a_close_up_on_a_long_array_draws_only_the_modules_it_show
         EXPECT_TRUE (window.host.runAfterNextFrame ([&]
                                                     {
                                                         glGenQueries (1, &query);
-                                                        glBeginQuery (GL_PRIMITIVES_GENERATED, query); }));
+                                                        glBeginQuery (GL_PRIMITIVES_GENERATED, query);
+                                                        // As the panel does on the array's notifications:
+                                                        // the frame counted draws the scene.
+                                                        window.fixture.view->invalidateScene(); }));
         EXPECT_TRUE (window.host.runAfterNextFrame ([&]
                                                     {
                                                         glEndQuery (GL_PRIMITIVES_GENERATED);
