@@ -79,6 +79,7 @@ inline Vector rotate (float degrees, const Vector& point)
 {
     return Rotation::ofDegrees (degrees) (point);
 }
+
 /** Outside the single pick point the aiming angle is chosen in tenths of a
     degree, within its limits: these round a limit inwards to the nearest
     tenth, in single precision, the same for the model and the editor, so
