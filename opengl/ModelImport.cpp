@@ -8,6 +8,7 @@
 #include <assimp/scene.h>
 
 #include <stb/stb_image.h>
+#include <stb/stb_image_resize.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -245,6 +246,10 @@ private:
             stbi_image_free (pixels);
         }
 
+        // Here, on whichever thread imports, rather than by the driver when
+        // the texture is uploaded: a software driver builds a shader program
+        // for its mipmap generation, on the render thread, in the first frame.
+        makeMipLevels (image);
         return image;
     }
 
@@ -324,6 +329,40 @@ Result importModel (const std::string& path, const FileReader& read)
     Result result;
     Importer (read, result).load (path);
     return result;
+}
+
+void makeMipLevels (Image& image)
+{
+    image.mipLevels.clear();
+
+    if (image.isEmpty() || image.channels < 1 || image.channels > 4 || image.width < 1 || image.height < 1 || image.pixels.size() != (size_t) image.width * (size_t) image.height * (size_t) image.channels)
+        return;
+
+    const auto levels = Image::countLevels (image.width, image.height);
+    image.mipLevels.reserve ((size_t) levels - 1);
+
+    for (int level = 1; level < levels; ++level)
+    {
+        const auto& above = level == 1 ? image.pixels : image.mipLevels.back();
+        const auto aboveWidth = Image::levelSide (image.width, level - 1);
+        const auto aboveHeight = Image::levelSide (image.height, level - 1);
+        const auto width = Image::levelSide (image.width, level);
+        const auto height = Image::levelSide (image.height, level);
+
+        std::vector<unsigned char> pixels ((size_t) width * (size_t) height * (size_t) image.channels);
+
+        // No channel is alpha to the filter: the driver weighs none by it.
+        if (stbir_resize_uint8_generic (above.data(), aboveWidth, aboveHeight, 0,
+                                        pixels.data(), width, height, 0,
+                                        image.channels, STBIR_ALPHA_CHANNEL_NONE, 0,
+                                        STBIR_EDGE_WRAP, STBIR_FILTER_BOX, STBIR_COLORSPACE_LINEAR, nullptr) == 0)
+        {
+            image.mipLevels.clear();
+            return;
+        }
+
+        image.mipLevels.push_back (std::move (pixels));
+    }
 }
 
 std::string directoryOf (const std::string& path)

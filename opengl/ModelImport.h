@@ -46,6 +46,13 @@ struct Result
 */
 Result importModel (const std::string& path, const FileReader& read);
 
+/** Fills in the image's mip levels from its pixels (none for an empty
+    image), each level a box-filtered half of the one above with the
+    channels averaged each on its own, as the driver's own mipmap
+    generation does; edges wrap, as the texture does when it is drawn.
+*/
+void makeMipLevels (Image& image);
+
 /** The folder part of a path: up to its last '/' or '\', or the whole path
     when it has neither.
 */
