@@ -49,8 +49,9 @@ std::string lowerCaseExtension (const std::string& path)
 class Importer
 {
 public:
-    Importer (const FileReader& readerToUse, Result& resultToFill)
+    Importer (const FileReader& readerToUse, MipLevels mipLevelsToMake, Result& resultToFill)
         : read (readerToUse)
+        , mipLevels (mipLevelsToMake)
         , result (resultToFill)
     {
     }
@@ -213,9 +214,20 @@ private:
         // Textures are looked for in the model's folder only, and decoded only
         // when their content is the image their name says, of a sane size.
         if (! ModelFileChecks::isInsideFolder (fileName, result.data.directory))
+        {
             refusal = "Texture " + path + " lies outside the model's folder";
+        }
         else if (read (fileName, bytes, refusal) && ModelFileChecks::isAcceptableImageData (bytes, fileName, ModelFileChecks::maxImageSide))
+        {
             image = decode (bytes);
+
+            // Here, on whichever thread imports, rather than by the driver
+            // when the texture is uploaded: a software driver builds a shader
+            // program for its mipmap generation, on the render thread, in the
+            // first frame.
+            if (mipLevels == MipLevels::make)
+                makeMipLevels (image);
+        }
 
         if (image.isEmpty())
         {
@@ -246,10 +258,6 @@ private:
             stbi_image_free (pixels);
         }
 
-        // Here, on whichever thread imports, rather than by the driver when
-        // the texture is uploaded: a software driver builds a shader program
-        // for its mipmap generation, on the render thread, in the first frame.
-        makeMipLevels (image);
         return image;
     }
 
@@ -274,6 +282,7 @@ private:
     }
 
     const FileReader& read;
+    const MipLevels mipLevels;
     Result& result;
 };
 } // namespace
@@ -319,7 +328,7 @@ FileReader makePlainReader()
     };
 }
 
-Result importModel (const std::string& path, const FileReader& read)
+Result importModel (const std::string& path, const FileReader& read, MipLevels mipLevels)
 {
     // assimp keeps state of its own between imports that two threads
     // importing at once would share; imports take turns.
@@ -327,7 +336,7 @@ Result importModel (const std::string& path, const FileReader& read)
     const std::lock_guard<std::mutex> turn (oneAtATime);
 
     Result result;
-    Importer (read, result).load (path);
+    Importer (read, mipLevels, result).load (path);
     return result;
 }
 
