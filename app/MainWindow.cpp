@@ -60,12 +60,15 @@ void VandrelApplication::MainWindow::setVisible (bool shouldBeVisible)
     // after the views' OpenGL context has been made, which takes a while on a
     // busy machine: a size the user gave the window meanwhile was undone, and
     // the content kept the old one. Painted here, while nobody but the
-    // application can size it, the window keeps every later size.
+    // application can size it, the window keeps every later size. One pixel
+    // is enough: what undoes the size is the framework's making of the image
+    // it paints into, and the window is painted whole anyway once it is
+    // mapped.
     if (shouldBeVisible && ! isVisible() && ! hasBeenPainted)
     {
         if (auto* peer = getPeer())
         {
-            peer->repaint (getLocalBounds());
+            peer->repaint ({ 0, 0, 1, 1 });
             peer->performAnyPendingRepaintsNow();
             hasBeenPainted = true;
         }

@@ -57,12 +57,19 @@ void VandrelApplication::initialise (const juce::String&)
     // saves report, instead of ending the program and the user's session.
     std::signal (SIGXFSZ, SIG_IGN);
 
+    // Before any thread is started: the framework makes its desktop here,
+    // which (with no settings daemon to ask) reads the desktop's theme from
+    // a child process, and JUCE 7.0.5 closes that child's pipe twice. A file
+    // that another thread opened in between would lose its descriptor: a
+    // library of the OpenGL driver being loaded would fail to load.
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
 
-    // Two slow first steps at once: the fonts are read on a thread of their
-    // own while this one opens the log and loads the OpenGL driver. The
-    // framework's font list is not made for two threads, and the panel
-    // measures its texts as it is built: the window waits for the fonts.
+    // Two slow first steps, each on a thread of its own, while this one opens
+    // the log and builds the window: the OpenGL driver is loaded, and the
+    // fonts are read. The framework's font list is not made for two
+    // threads, and the panel measures its texts as it is built: the window
+    // waits for the fonts. Only the views' context needs the driver.
+    OpenGL::OpenGLDriverLoader driver;
     std::thread typefaces (warmTypefaceCache);
 
     // The log comes first so that everything after it, the OpenGL error lines
@@ -72,7 +79,6 @@ void VandrelApplication::initialise (const juce::String&)
                                               maxInitialLogFileSize);
     juce::Logger::setCurrentLogger (log.get());
 
-    OpenGL::loadOpenGLDriver();
     typefaces.join();
 
     mainWindow = std::make_shared<MainWindow> (getApplicationName());
@@ -95,6 +101,8 @@ void VandrelApplication::initialise (const juce::String&)
     // only then, at the size the user left it.
     persistenceManager->load();
 
+    // Showing the window attaches the views' context.
+    driver.waitUntilLoaded();
     mainWindow->setVisible (true);
 }
 

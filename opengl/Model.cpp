@@ -62,8 +62,8 @@ void createBuffers (const Mesh& mesh, Model::MeshObjects& objects)
     glBindVertexArray (0);
 }
 
-/** A new texture name, with the image uploaded and mipmapped when there is
-    one that the context can hold.
+/** A new texture name, with the image and its mip levels uploaded when
+    there is one that the context can hold.
 */
 unsigned int createTexture (const Image& image)
 {
@@ -94,7 +94,21 @@ unsigned int createTexture (const Image& image)
 
     glBindTexture (GL_TEXTURE_2D, textureId);
     glTexImage2D (GL_TEXTURE_2D, 0, (GLint) format, image.width, image.height, 0, format, GL_UNSIGNED_BYTE, image.pixels.data());
-    generateMipmap (GL_TEXTURE_2D);
+
+    if (image.hasWholeMipmap())
+    {
+        for (size_t i = 0; i < image.mipLevels.size(); ++i)
+        {
+            const auto level = (int) i + 1;
+            glTexImage2D (GL_TEXTURE_2D, level, (GLint) format, Image::levelSide (image.width, level), Image::levelSide (image.height, level),
+                          0, format, GL_UNSIGNED_BYTE, image.mipLevels[i].data());
+        }
+    }
+    else
+    {
+        // Only when the levels could not be made where the image was read.
+        generateMipmap (GL_TEXTURE_2D);
+    }
 
     glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -139,9 +153,18 @@ Model::Model (const std::string& path)
 }
 
 Model::Model (ModelData dataToUse)
-    : data (std::move (dataToUse))
+    : data (withMipLevels (std::move (dataToUse)))
     , contextKey (makeContextKey())
 {
+}
+
+ModelData Model::withMipLevels (ModelData data)
+{
+    for (auto& image : data.images)
+        if (! image.hasWholeMipmap())
+            ModelImport::makeMipLevels (image);
+
+    return data;
 }
 
 Model::~Model() = default;

@@ -34,7 +34,9 @@ public:
     */
     explicit Model (const std::string& path);
 
-    /** A model of data parsed elsewhere. */
+    /** A model of data parsed elsewhere; the mip levels an image lacks are
+        made here.
+    */
     explicit Model (ModelData data);
 
     ~Model();
@@ -79,6 +81,8 @@ public:
     const std::string& getDirectory() const noexcept { return data.directory; }
 
 private:
+    static ModelData withMipLevels (ModelData data);
+
     GLObjects* findOrCreateGLObjects() const;
     void drawMesh (const Mesh& mesh, const MeshObjects& objects, const GLObjects& all, ILightingShader& shader) const;
 

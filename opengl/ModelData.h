@@ -30,8 +30,13 @@ struct Texture
     unsigned int index = 0;
 };
 
-/** Decoded pixels, 8 bits a channel, rows in file order; empty when the
-    image could not be read.
+/** Decoded pixels, 8 bits a channel, rows in file order, tightly packed;
+    empty when the image could not be read.
+
+    With them, the image's mipmap below it: level n is max (1, width >> n)
+    by max (1, height >> n), each a box-filtered half of the level above,
+    down to 1 by 1. They are made where the image is decoded, so that the
+    context that uploads the texture only copies them.
 */
 struct Image
 {
@@ -40,7 +45,45 @@ struct Image
     int channels = 0;
     std::vector<unsigned char> pixels;
 
+    /** Levels 1 and on: mipLevels[0] is level 1. */
+    std::vector<std::vector<unsigned char>> mipLevels;
+
     bool isEmpty() const noexcept { return pixels.empty(); }
+
+    /** Levels in the whole mipmap of a width by height image, level 0 counted. */
+    static int countLevels (int width, int height) noexcept
+    {
+        auto levels = 1;
+
+        for (auto side = width > height ? width : height; side > 1; side >>= 1)
+            ++levels;
+
+        return levels;
+    }
+
+    /** A side of the given level of a mipmap whose level 0 has the side given. */
+    static int levelSide (int side, int level) noexcept
+    {
+        const auto halved = level < 31 ? side >> level : 0;
+        return halved > 1 ? halved : 1;
+    }
+
+    /** Whether the mip levels are all there, each of its size. */
+    bool hasWholeMipmap() const noexcept
+    {
+        if (isEmpty() || (int) mipLevels.size() + 1 != countLevels (width, height))
+            return false;
+
+        for (size_t i = 0; i < mipLevels.size(); ++i)
+        {
+            const auto level = (int) i + 1;
+
+            if (mipLevels[i].size() != (size_t) levelSide (width, level) * (size_t) levelSide (height, level) * (size_t) channels)
+                return false;
+        }
+
+        return true;
+    }
 };
 
 /** The material colours of one mesh, alpha dropped. */

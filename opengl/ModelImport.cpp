@@ -8,6 +8,7 @@
 #include <assimp/scene.h>
 
 #include <stb/stb_image.h>
+#include <stb/stb_image_resize.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -48,8 +49,9 @@ std::string lowerCaseExtension (const std::string& path)
 class Importer
 {
 public:
-    Importer (const FileReader& readerToUse, Result& resultToFill)
+    Importer (const FileReader& readerToUse, MipLevels mipLevelsToMake, Result& resultToFill)
         : read (readerToUse)
+        , mipLevels (mipLevelsToMake)
         , result (resultToFill)
     {
     }
@@ -212,9 +214,20 @@ private:
         // Textures are looked for in the model's folder only, and decoded only
         // when their content is the image their name says, of a sane size.
         if (! ModelFileChecks::isInsideFolder (fileName, result.data.directory))
+        {
             refusal = "Texture " + path + " lies outside the model's folder";
+        }
         else if (read (fileName, bytes, refusal) && ModelFileChecks::isAcceptableImageData (bytes, fileName, ModelFileChecks::maxImageSide))
+        {
             image = decode (bytes);
+
+            // Here, on whichever thread imports, rather than by the driver
+            // when the texture is uploaded: a software driver builds a shader
+            // program for its mipmap generation, on the render thread, in the
+            // first frame.
+            if (mipLevels == MipLevels::make)
+                makeMipLevels (image);
+        }
 
         if (image.isEmpty())
         {
@@ -269,6 +282,7 @@ private:
     }
 
     const FileReader& read;
+    const MipLevels mipLevels;
     Result& result;
 };
 } // namespace
@@ -314,7 +328,7 @@ FileReader makePlainReader()
     };
 }
 
-Result importModel (const std::string& path, const FileReader& read)
+Result importModel (const std::string& path, const FileReader& read, MipLevels mipLevels)
 {
     // assimp keeps state of its own between imports that two threads
     // importing at once would share; imports take turns.
@@ -322,8 +336,42 @@ Result importModel (const std::string& path, const FileReader& read)
     const std::lock_guard<std::mutex> turn (oneAtATime);
 
     Result result;
-    Importer (read, result).load (path);
+    Importer (read, mipLevels, result).load (path);
     return result;
+}
+
+void makeMipLevels (Image& image)
+{
+    image.mipLevels.clear();
+
+    if (image.isEmpty() || image.channels < 1 || image.channels > 4 || image.width < 1 || image.height < 1 || image.pixels.size() != (size_t) image.width * (size_t) image.height * (size_t) image.channels)
+        return;
+
+    const auto levels = Image::countLevels (image.width, image.height);
+    image.mipLevels.reserve ((size_t) levels - 1);
+
+    for (int level = 1; level < levels; ++level)
+    {
+        const auto& above = level == 1 ? image.pixels : image.mipLevels.back();
+        const auto aboveWidth = Image::levelSide (image.width, level - 1);
+        const auto aboveHeight = Image::levelSide (image.height, level - 1);
+        const auto width = Image::levelSide (image.width, level);
+        const auto height = Image::levelSide (image.height, level);
+
+        std::vector<unsigned char> pixels ((size_t) width * (size_t) height * (size_t) image.channels);
+
+        // No channel is alpha to the filter: the driver weighs none by it.
+        if (stbir_resize_uint8_generic (above.data(), aboveWidth, aboveHeight, 0,
+                                        pixels.data(), width, height, 0,
+                                        image.channels, STBIR_ALPHA_CHANNEL_NONE, 0,
+                                        STBIR_EDGE_WRAP, STBIR_FILTER_BOX, STBIR_COLORSPACE_LINEAR, nullptr) == 0)
+        {
+            image.mipLevels.clear();
+            return;
+        }
+
+        image.mipLevels.push_back (std::move (pixels));
+    }
 }
 
 std::string directoryOf (const std::string& path)

@@ -41,10 +41,26 @@ struct Result
     std::vector<std::string> refusals;
 };
 
+/** What an import makes of the images beside the decoded pixels. */
+enum class MipLevels
+{
+    make,
+
+    /** For a result that travels elsewhere without them (ModelWire). */
+    leaveOut
+};
+
 /** Imports the model with the post-processing steps triangulate, flip
     texture coordinates, calculate tangent space and generate normals.
 */
-Result importModel (const std::string& path, const FileReader& read);
+Result importModel (const std::string& path, const FileReader& read, MipLevels mipLevels = MipLevels::make);
+
+/** Fills in the image's mip levels from its pixels (none for an empty
+    image), each level a box-filtered half of the one above with the
+    channels averaged each on its own, as the driver's own mipmap
+    generation does; edges wrap, as the texture does when it is drawn.
+*/
+void makeMipLevels (Image& image);
 
 /** The folder part of a path: up to its last '/' or '\', or the whole path
     when it has neither.

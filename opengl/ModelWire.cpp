@@ -297,6 +297,11 @@ bool decode (const std::string& bytes, ModelImport::Result& result, std::string&
     if (! r.raw (end, sizeof (end)) || std::memcmp (end, trailer, sizeof (trailer)) != 0 || r.remaining() != 0)
         return fail (error, "the reply does not end as a model does");
 
+    // The levels follow from the pixels: made here, once the reply is known
+    // to be whole, rather than carried and checked.
+    for (auto& image : data.images)
+        ModelImport::makeMipLevels (image);
+
     result = std::move (decoded);
     return true;
 }

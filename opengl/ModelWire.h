@@ -9,7 +9,8 @@ namespace OpenGL
 
 /** The plain binary form in which the import helper hands an import's result
     to the program that started it: fixed-size little-endian numbers and
-    length-prefixed strings and arrays, ending with a trailer.
+    length-prefixed strings and arrays, ending with a trailer. An image
+    travels as its pixels alone; the reader makes its mip levels.
 */
 namespace ModelWire
 {

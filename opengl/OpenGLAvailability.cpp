@@ -40,6 +40,24 @@ bool meetsTheRequest (const std::map<uint32_t, uint32_t>& attributes)
 
     return (value (GLX_RENDER_TYPE) & GLX_RGBA_BIT) != 0 && (value (GLX_DRAWABLE_TYPE) & GLX_WINDOW_BIT) != 0 && value (GLX_VISUAL_ID) != 0 && value (GLX_DOUBLEBUFFER) != 0 && value (GLX_RED_SIZE) >= 8 && value (GLX_GREEN_SIZE) >= 8 && value (GLX_BLUE_SIZE) >= 8 && value (GLX_ALPHA_SIZE) >= 8 && value (GLX_DEPTH_SIZE) >= 16;
 }
+/** The client's GLX sets up the driver for a display the first time it is
+    asked about it, and keeps it until the display is closed.
+*/
+void loadDriver (::Display* display)
+{
+    if (! isOpenGLAvailable())
+        return;
+
+    // Without the framework's X lock, which would hold its window back while
+    // it is being made: no context of the framework exists yet whose GLX
+    // calls this one could come between, and Xlib, made safe for threads,
+    // locks the display for each request.
+    const int attributes[] = { GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_DOUBLEBUFFER, True, None };
+    auto count = 0;
+
+    if (auto* configs = glXChooseFBConfig (display, DefaultScreen (display), attributes, &count))
+        XFree (configs);
+}
 } // namespace
 
 bool canCreateOpenGLContext (const char* displayName)
@@ -104,27 +122,29 @@ bool isOpenGLAvailable()
     return available;
 }
 
-void loadOpenGLDriver()
+OpenGLDriverLoader::OpenGLDriverLoader()
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
-    if (! isOpenGLAvailable())
-        return;
-
+    // The framework opened its display, after making Xlib safe for threads,
+    // when it made its desktop; the display is had here, on its thread.
     auto* display = juce::XWindowSystem::getInstance()->getDisplay();
 
     if (display == nullptr)
         return;
 
-    // The client's GLX sets up the driver for a display the first time it is
-    // asked about it, and keeps it until the display is closed; the
-    // framework asks the same display for its context's configuration.
-    const juce::XWindowSystemUtilities::ScopedXLock xLock;
-    const int attributes[] = { GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_DOUBLEBUFFER, True, None };
-    auto count = 0;
+    loading = std::thread (loadDriver, display);
+}
 
-    if (auto* configs = glXChooseFBConfig (display, DefaultScreen (display), attributes, &count))
-        XFree (configs);
+OpenGLDriverLoader::~OpenGLDriverLoader()
+{
+    waitUntilLoaded();
+}
+
+void OpenGLDriverLoader::waitUntilLoaded()
+{
+    if (loading.joinable())
+        loading.join();
 }
 
 } // namespace OpenGL

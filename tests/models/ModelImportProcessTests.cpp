@@ -94,6 +94,7 @@ TEST (ModelImportProcess, gives_the_shipped_models_as_this_process_imports_them)
             EXPECT_EQ (there.images[i].width, here.images[i].width);
             EXPECT_EQ (there.images[i].channels, here.images[i].channels);
             EXPECT_EQ (there.images[i].pixels, here.images[i].pixels);
+            EXPECT_EQ (there.images[i].mipLevels, here.images[i].mipLevels);
         }
     }
 }
@@ -192,6 +193,8 @@ TEST (ModelWire, reads_back_what_it_wrote_and_refuses_every_cut_and_every_lie)
     ASSERT_TRUE (ModelWire::decode (bytes, decoded, error)) << error;
     EXPECT_EQ (decoded.data.meshes.size(), result.data.meshes.size());
     EXPECT_EQ (decoded.data.images[0].pixels, result.data.images[0].pixels);
+    EXPECT_TRUE (decoded.data.images[0].hasWholeMipmap()) << "the reader makes the levels the reply leaves out";
+    EXPECT_EQ (decoded.data.images[0].mipLevels, result.data.images[0].mipLevels);
     EXPECT_EQ (decoded.data.meshes[0].textures.size(), result.data.meshes[0].textures.size());
 
     // Every cut short, every byte changed to 0xff in turn for the part that

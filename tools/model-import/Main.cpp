@@ -68,7 +68,8 @@ int main (int argc, char** argv)
 
     try
     {
-        const auto result = OpenGL::ModelImport::importModel (argv[1], OpenGL::ModelImport::makePlainReader());
+        // The reply carries the pixels alone; the reader makes the levels.
+        const auto result = OpenGL::ModelImport::importModel (argv[1], OpenGL::ModelImport::makePlainReader(), OpenGL::ModelImport::MipLevels::leaveOut);
         const auto bytes = OpenGL::ModelWire::encode (result);
 
         if (! writeAll (reply, bytes))

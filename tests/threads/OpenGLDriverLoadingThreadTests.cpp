@@ -1,0 +1,59 @@
+// The OpenGL driver loaded on a thread of its own while the message thread
+// builds the panel and puts it on the desktop, as the application starts.
+#include "OpenGLTestWindow.h"
+
+#include <LineArray.h>
+#include <LineArrayController.h>
+#include <OpenGLAvailability.h>
+#include <RiggingCalcComponent.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace
+{
+struct PanelCloser
+{
+    ~PanelCloser()
+    {
+        panel.shutdown();
+        panel.removeFromDesktop();
+    }
+
+    RiggingCalcComponent& panel;
+};
+} // namespace
+
+TEST (OpenGLDriverLoading, goes_on_while_the_panel_is_built_and_its_context_then_draws)
+{
+    {
+        // Let go at once: it waits for its thread.
+        const OpenGL::OpenGLDriverLoader unused;
+    }
+
+    OpenGL::OpenGLDriverLoader driver;
+
+    auto panel = std::make_unique<RiggingCalcComponent> (std::make_shared<LineArrayController> (std::make_shared<LineArray>()));
+    OpenGLTesting::ProbeComponent probe;
+    std::atomic<int> frames { 0 };
+    probe.onRender = [&frames]
+    { ++frames; };
+    panel->addAndMakeVisible (probe);
+    panel->addOpenGLComponent (&probe);
+    probe.setBounds (0, 0, 1, 1);
+
+    PanelCloser closer { *panel };
+    panel->setBounds (0, 0, 900, 600);
+    panel->addToDesktop (0);
+
+    driver.waitUntilLoaded();
+    driver.waitUntilLoaded();
+    EXPECT_TRUE (panel->isOpenGLAvailable());
+
+    panel->setVisible (true);
+    EXPECT_TRUE (OpenGLTesting::pumpUntil ([&frames]
+                                           { return frames.load() > 0; },
+                                           60000));
+    EXPECT_GT (panel->getGridView().getSceneRenderCount(), 0);
+}
