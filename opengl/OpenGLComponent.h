@@ -71,6 +71,12 @@ public:
     */
     void invalidateScene();
 
+    /** As invalidateScene(), but asks for no frame: for a caller that knows
+        one follows (on the render thread before the component draws, with
+        the context repainting continuously, as a timing tool does).
+    */
+    void markSceneChanged() noexcept { sceneChanged = true; }
+
     /** How many times the scene has been drawn since the component was made:
         once per frame without caching, once per change with it.
     */

@@ -84,6 +84,12 @@ void OpenGLComponentHost::triggerRepaint()
     context.triggerRepaint();
 }
 
+void OpenGLComponentHost::setFrameStartCallback (std::function<void()> callback)
+{
+    const juce::ScopedLock sl (frameStartLock);
+    frameStart = std::move (callback);
+}
+
 void OpenGLComponentHost::resized()
 {
     const juce::ScopedLock sl (lock);
@@ -107,6 +113,13 @@ void OpenGLComponentHost::newOpenGLContextCreated()
 
 void OpenGLComponentHost::renderOpenGL()
 {
+    {
+        const juce::ScopedLock sl (frameStartLock);
+
+        if (frameStart)
+            frameStart();
+    }
+
     // The framework clears the errors pending when this hook returns, paints
     // the ordinary children into its own frame buffer, clears again and draws
     // that buffer over the frame. So what is pending now was left by that

@@ -6,6 +6,7 @@
 #include <juce_opengl/juce_opengl.h>
 
 #include <atomic>
+#include <functional>
 
 namespace OpenGL
 {
@@ -51,6 +52,14 @@ public:
 
     void triggerRepaint();
 
+    /** Called on the render thread at the start of every frame, with the
+        context current and before the host takes any lock or draws: for
+        tools that time whole frames of the framework. Safe to set or clear
+        (with an empty function) at any time from any thread; it must not
+        call back into the host.
+    */
+    void setFrameStartCallback (std::function<void()> callback);
+
     void resized() override;
 
     /** Places the children; called under the host's lock from resized. */
@@ -71,6 +80,8 @@ public:
 
 private:
     juce::CriticalSection lock;
+    juce::CriticalSection frameStartLock;
+    std::function<void()> frameStart;
     juce::OpenGLContext context;
     juce::Array<OpenGLComponent*> components;
     std::atomic<juce::CriticalSection*> frameLock { nullptr };

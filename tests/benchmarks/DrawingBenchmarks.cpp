@@ -1,11 +1,28 @@
-// Frames of the rigging panel's two array views, drawn the way the
-// application draws them, beside a bare frame (clear and swap) in the same
-// context and the same run: the machines are shared and their speed varies,
-// the ratio much less. Needs an X display with GLX:
+// Whole frames of the framework, timed the same way for the rigging panel
+// and for bare OpenGL components of the same size, in one process and one
+// run: the machines are shared and their speed varies, the ratio much less.
+// Needs an X display with GLX:
 //     DISPLAY=:1 build/tests/benchmarks/drawing_benchmarks
-// Each frame ends with glFinish, so that the time is that of the drawing
-// and not of handing it to the driver. The ratios are printed at the end.
-// It runs its own set of benchmarks, in its own order.
+//
+// What is timed: one context at a time repaints continuously (the others
+// stay idle) and the time from the start of one frame to the start of the
+// next is taken inside its renderer hook, after a glFinish, so that each
+// frame holds its own drawing, the framework's compositing of the ordinary
+// children's image over it and the swap. One iteration is one frame.
+//
+// - bare/multisampled: a component of the panel's size with its own context
+//   as the bare OpenGL window has it (3.2 core, multisampled), cleared every
+//   frame; bare/single_sampled the same without multisampling.
+// - both_views/N_modules: the rigging panel at N modules with both views'
+//   scenes reported changed at the start of every frame, so that each frame
+//   draws both in full.
+// - kept_scenes/N_modules: the same panel when nothing changed (a caret
+//   blink): each view shows the scene it keeps.
+//
+// Every benchmark runs several times (--benchmark_repetitions, 5 unless
+// given) in random order (--benchmark_enable_random_interleaving), so that
+// the bare frames and the panel's are taken in the same minutes; the ratios
+// of the medians are printed at the end.
 #include <LineArrayController.h>
 #include <ModelRepository.h>
 #include <RiggingCalcComponent.h>
@@ -14,12 +31,22 @@
 
 #include <benchmark/benchmark.h>
 
+#include <X11/Xlib.h>
+
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -30,189 +57,343 @@ namespace
 constexpr int panelWidth = 875;
 constexpr int panelHeight = 556;
 
+// Frames drawn after a context starts repainting, before any is timed: the
+// first repaint the image of the ordinary children and, after a change of
+// the array, draw the kept scenes again.
+constexpr int warmUpFrames = 8;
+
 const juce::Colour bareFrameColour { 0xffffebcd };
 
-/** The panel on the desktop, with its array, its models and its context. */
-class Panel
+using Clock = std::chrono::steady_clock;
+
+/** The frames of one context, timed from inside its renderer hook. */
+class FrameClock
 {
 public:
-    Panel()
-        : controller (makeLineArrayController (makeLineArray()))
-        , panel (controller)
+    /** Call first thing in the renderer hook, on the render thread. */
+    void frameStarting()
     {
-        panel.setModelRepository (std::make_shared<OpenGL::ModelRepository>());
-        panel.setSize (panelWidth, panelHeight);
-        panel.addToDesktop (0);
-        panel.setVisible (true);
-    }
-
-    ~Panel()
-    {
-        panel.shutdown();
-        panel.removeFromDesktop();
-    }
-
-    /** The panel's context, once it has been made; null where OpenGL is
-        not available.
-    */
-    juce::OpenGLContext* getContext() { return juce::OpenGLContext::getContextAttachedTo (panel); }
-
-    /** Runs the job on the render thread with the context current, and
-        pumps the message loop until it is done.
-    */
-    bool runOnRenderThread (std::function<void()> job, int timeoutMs)
-    {
-        auto* context = getContext();
-
-        if (context == nullptr)
-            return false;
-
-        auto done = std::make_shared<std::atomic<bool>> (false);
-        context->executeOnGLThread ([job = std::move (job), done] (juce::OpenGLContext&)
-                                    {
-                                        job();
-                                        done->store (true); },
-                                    false);
-        panel.triggerRepaint();
-
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-        while (! done->load())
+        if (! running.load())
         {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+            previousStart.reset();
+            return;
         }
+
+        // Whatever the previous frame left to the driver is drawn before the
+        // clock is read, so that each frame's time is its own.
+        juce::gl::glFinish();
+        const auto now = Clock::now();
+
+        countPrimitives();
+
+        if (previousStart.has_value())
+        {
+            const std::scoped_lock sl (mutex);
+            frames.push_back (std::chrono::duration<double, std::milli> (now - *previousStart).count());
+            frameTaken.notify_all();
+        }
+
+        previousStart = now;
+    }
+
+    void start()
+    {
+        {
+            const std::scoped_lock sl (mutex);
+            frames.clear();
+        }
+
+        running = true;
+    }
+
+    void stop() { running = false; }
+
+    /** The time of the next frame, in milliseconds; nothing when none came
+        within the time allowed.
+    */
+    std::optional<double> nextFrameMilliseconds (std::chrono::milliseconds timeout = std::chrono::seconds (10))
+    {
+        std::unique_lock lock (mutex);
+
+        if (! frameTaken.wait_for (lock, timeout, [this]
+                                   { return ! frames.empty(); }))
+            return std::nullopt;
+
+        const auto ms = frames.front();
+        frames.pop_front();
+        return ms;
+    }
+
+    /** Skips frames, e.g. the first ones after the context started. */
+    bool skipFrames (int count)
+    {
+        for (int i = 0; i < count; ++i)
+            if (! nextFrameMilliseconds().has_value())
+                return false;
 
         return true;
     }
 
-    /** Changes the array on the message thread, as the modules editor does,
-        and lets the panel take in the change.
+    /** The primitives (triangles, lines, points) that the OpenGL calls of
+        one whole frame made, the framework's included; -1 when no frame came.
     */
-    void setNumberOfModules (int modules)
+    double primitivesOfNextFrame()
     {
-        controller->setNumberOfModules (modules);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+        primitives = -1;
+        primitiveQuery = QueryState::wanted;
+
+        for (int i = 0; i < 3 && primitiveQuery.load() != QueryState::done; ++i)
+            nextFrameMilliseconds();
+
+        return primitiveQuery.load() == QueryState::done ? (double) primitives.load() : -1.0;
     }
 
-    /** One frame of the host: the panel's white, both views with their
-        grid, labels and models, as the framework has it drawn on every frame.
-    */
-    void drawBothViews()
+private:
+    enum class QueryState
     {
-        forceSceneDraw();
-        panel.renderOpenGL();
+        idle,
+        wanted,
+        counting,
+        done
+    };
+
+    void countPrimitives()
+    {
+        using namespace juce::gl;
+
+        if (primitiveQuery == QueryState::counting)
+        {
+            glEndQuery (GL_PRIMITIVES_GENERATED);
+            GLuint count = 0;
+            glGetQueryObjectuiv (query, GL_QUERY_RESULT, &count);
+            glDeleteQueries (1, &query);
+            primitives = (long long) count;
+            primitiveQuery = QueryState::done;
+        }
+        else if (primitiveQuery == QueryState::wanted)
+        {
+            glGenQueries (1, &query);
+            glBeginQuery (GL_PRIMITIVES_GENERATED, query);
+            primitiveQuery = QueryState::counting;
+        }
     }
 
-    /** The same frame when nothing changed (a caret blink): both views show
-        their kept scenes.
-    */
-    void showKeptViews() { panel.renderOpenGL(); }
+    std::atomic<bool> running { false };
+    std::optional<Clock::time_point> previousStart; // the render thread's
 
-    /** Has the next frame draw both views' scenes in full: the views keep
-        their last scene and show it again until it changes, so without this
-        every iteration would time the showing of a kept scene and not the
-        drawing of one.
-    */
-    void forceSceneDraw()
+    std::mutex mutex;
+    std::condition_variable frameTaken;
+    std::deque<double> frames;
+
+    std::atomic<QueryState> primitiveQuery { QueryState::idle };
+    std::atomic<long long> primitives { -1 };
+    GLuint query = 0; // the render thread's
+};
+
+/** Something whose frames are timed: a component on the desktop with a
+    context of its own.
+*/
+class Subject
+{
+public:
+    virtual ~Subject() = default;
+
+    virtual juce::Component& getComponent() = 0;
+    virtual juce::OpenGLContext* getContext() = 0;
+
+    FrameClock clock;
+};
+
+/** A bare OpenGL component, as in the bare OpenGL window. */
+class BareSubject final : public Subject
+    , private juce::OpenGLRenderer
+{
+public:
+    explicit BareSubject (bool multisampled)
     {
-        panel.getGridView().invalidateScene();
-        panel.getCloseUpView().invalidateScene();
+        component.setOpaque (true);
+        context.setRenderer (this);
+        context.setOpenGLVersionRequired (juce::OpenGLContext::openGL3_2);
+        context.setMultisamplingEnabled (multisampled);
+        context.attachTo (component);
     }
 
+    ~BareSubject() override { context.detach(); }
+
+    juce::Component& getComponent() override { return component; }
+    juce::OpenGLContext* getContext() override { return &context; }
+
+private:
+    void newOpenGLContextCreated() override {}
+    void openGLContextClosing() override {}
+
+    void renderOpenGL() override
+    {
+        clock.frameStarting();
+        juce::OpenGLHelpers::clear (bareFrameColour);
+    }
+
+    juce::Component component;
+    juce::OpenGLContext context;
+};
+
+/** The rigging panel with its array, its models and its context. */
+class PanelSubject final : public Subject
+{
+public:
+    PanelSubject()
+        : controller (makeLineArrayController (makeLineArray()))
+        , panel (controller)
+    {
+        panel.setModelRepository (std::make_shared<OpenGL::ModelRepository>());
+        panel.setFrameStartCallback ([this]
+                                     {
+                                         clock.frameStarting();
+
+                                         if (drawScenesEveryFrame.load())
+                                         {
+                                             panel.getGridView().markSceneChanged();
+                                             panel.getCloseUpView().markSceneChanged();
+                                         } });
+    }
+
+    ~PanelSubject() override
+    {
+        panel.setFrameStartCallback ({});
+        panel.shutdown();
+    }
+
+    juce::Component& getComponent() override { return panel; }
+    juce::OpenGLContext* getContext() override { return juce::OpenGLContext::getContextAttachedTo (panel); }
+
+    /** On the message thread, as the modules editor does it. */
+    void setNumberOfModules (int modules) { controller->setNumberOfModules (modules); }
+
+    int getNumberOfModules() const { return controller->getNumberOfModules(); }
+
+    std::atomic<bool> drawScenesEveryFrame { false };
+
+private:
     std::shared_ptr<ILineArrayController> controller;
     RiggingCalcComponent panel;
 };
 
-Panel* thePanel = nullptr;
-
-/** Swaps the buffers and waits until the driver has drawn everything. */
-void finishFrame()
+/** Runs the job on the message thread and waits for it. */
+void onMessageThread (std::function<void()> job)
 {
-    thePanel->getContext()->swapBuffers();
-    juce::gl::glFinish();
+    auto done = std::make_shared<juce::WaitableEvent>();
+    juce::MessageManager::callAsync ([job = std::move (job), done]
+                                     {
+                                         job();
+                                         done->signal(); });
+    done->wait (-1);
 }
 
-void setFullViewport()
+struct Subjects
 {
-    const auto scale = thePanel->getContext()->getRenderingScale();
-    juce::gl::glViewport (0, 0, juce::roundToInt (panelWidth * scale), juce::roundToInt (panelHeight * scale));
-}
+    std::unique_ptr<BareSubject> multisampled, singleSampled;
+    std::unique_ptr<PanelSubject> panel;
 
-/** How many primitives (triangles and lines) one frame hands OpenGL. */
-double primitivesOfOneFrame (const std::function<void()>& frame)
-{
-    using namespace juce::gl;
+    std::vector<Subject*> all() const { return { multisampled.get(), singleSampled.get(), panel.get() }; }
+};
 
-    GLuint query = 0, primitives = 0;
-    glGenQueries (1, &query);
-    glBeginQuery (GL_PRIMITIVES_GENERATED, query);
-    frame();
-    glEndQuery (GL_PRIMITIVES_GENERATED);
-    glGetQueryObjectuiv (query, GL_QUERY_RESULT, &primitives);
-    glDeleteQueries (1, &query);
-    return (double) primitives;
-}
+Subjects* theSubjects = nullptr;
 
-/** CPU time of the whole process, in milliseconds: llvmpipe draws on
-    threads of its own, which the benchmark's own CPU column leaves out.
+/** Times the subject's frames, one an iteration, with everything else idle
+    and out of sight, and counts the process's CPU time a frame (all threads:
+    llvmpipe draws on threads of its own) and the primitives of one frame.
 */
-double processCpuMilliseconds()
+void timeFrames (benchmark::State& state, Subject& subject, const std::function<void()>& prepare)
 {
-    rusage usage {};
-    getrusage (RUSAGE_SELF, &usage);
-    const auto ms = [] (const timeval& t)
-    { return (double) t.tv_sec * 1000.0 + (double) t.tv_usec / 1000.0; };
-    return ms (usage.ru_utime) + ms (usage.ru_stime);
-}
+    onMessageThread ([&]
+                     {
+                         // The others leave the screen, so that nothing
+                         // covers the one measured nor draws meanwhile.
+                         auto offScreen = 0;
 
-/** Times the frames, and counts the process's CPU time a frame (all
-    threads) and the primitives (triangles and lines) of one more frame.
-*/
-void timeFrames (benchmark::State& state, const std::function<void()>& frame)
-{
-    const auto cpuBefore = processCpuMilliseconds();
+                         for (auto* other : theSubjects->all())
+                         {
+                             if (other == &subject)
+                                 continue;
+
+                             other->getContext()->setContinuousRepainting (false);
+                             other->getComponent().setTopLeftPosition (-4000 - offScreen, 0);
+                             offScreen += 1000;
+                         }
+
+                         prepare();
+                         subject.getComponent().setTopLeftPosition (0, 0);
+                         subject.getComponent().toFront (false);
+                         subject.getContext()->setContinuousRepainting (true); });
+
+    subject.clock.start();
+
+    if (! subject.clock.skipFrames (warmUpFrames))
+    {
+        state.SkipWithError ("No frame was drawn");
+        subject.clock.stop();
+        return;
+    }
+
+    rusage before {};
+    getrusage (RUSAGE_SELF, &before);
 
     for (auto _ : state)
     {
-        frame();
-        finishFrame();
+        const auto ms = subject.clock.nextFrameMilliseconds();
+
+        if (! ms.has_value())
+        {
+            state.SkipWithError ("A frame took more than 10 s");
+            break;
+        }
+
+        state.SetIterationTime (*ms / 1000.0);
     }
 
-    state.counters["cpu_ms_all_threads"] = (processCpuMilliseconds() - cpuBefore) / (double) state.iterations();
-    state.counters["primitives"] = primitivesOfOneFrame (frame);
+    rusage after {};
+    getrusage (RUSAGE_SELF, &after);
+
+    const auto ms = [] (const rusage& usage)
+    {
+        const auto fromTimeval = [] (const timeval& t)
+        { return (double) t.tv_sec * 1000.0 + (double) t.tv_usec / 1000.0; };
+        return fromTimeval (usage.ru_utime) + fromTimeval (usage.ru_stime);
+    };
+
+    if (state.iterations() > 0)
+        state.counters["cpu_ms_all_threads"] = (ms (after) - ms (before)) / (double) state.iterations();
+
+    state.counters["primitives"] = subject.clock.primitivesOfNextFrame();
+
+    subject.clock.stop();
+    onMessageThread ([&]
+                     { subject.getContext()->setContinuousRepainting (false); });
 }
 
-void bareFrame (benchmark::State& state)
+void bareFrame (benchmark::State& state, bool multisampled)
 {
-    timeFrames (state, []
-                {
-                    setFullViewport();
-                    juce::OpenGLHelpers::clear (bareFrameColour); });
+    auto& subject = multisampled ? *theSubjects->multisampled : *theSubjects->singleSampled;
+    timeFrames (state, subject, [] {});
 }
 
-void bothViews (benchmark::State& state)
+void panelFrame (benchmark::State& state, int modules, bool drawScenes)
 {
-    timeFrames (state, []
-                {
-                    setFullViewport();
-                    thePanel->drawBothViews(); });
-    state.counters["modules"] = (double) thePanel->controller->getNumberOfModules();
-}
+    auto& panel = *theSubjects->panel;
 
-void keptViews (benchmark::State& state)
-{
-    timeFrames (state, []
+    timeFrames (state, panel, [&panel, modules, drawScenes]
                 {
-                    setFullViewport();
-                    thePanel->showKeptViews(); });
+                    panel.drawScenesEveryFrame = drawScenes;
+
+                    if (panel.getNumberOfModules() != modules)
+                        panel.setNumberOfModules (modules); });
+
+    panel.drawScenesEveryFrame = false;
+    state.counters["modules"] = (double) modules;
 }
 
 /** Prints as the console does and keeps each benchmark's time per frame:
-    the median of its repetitions where it has several
-    (--benchmark_repetitions), which a busy machine disturbs less.
+    the median of its repetitions where it has several.
 */
 class RatioReporter final : public benchmark::ConsoleReporter
 {
@@ -226,7 +407,7 @@ public:
             if (run.error_occurred)
                 continue;
 
-            const auto& name = run.run_name.function_name;
+            const auto name = run.run_name.function_name;
 
             if (run.run_type == Run::RT_Iteration && medians.count (name) == 0)
                 milliseconds[name] = run.GetAdjustedRealTime();
@@ -239,76 +420,162 @@ public:
         }
     }
 
-    std::map<std::string, double> milliseconds;
+    double get (const std::string& name) const
+    {
+        const auto found = milliseconds.find (name);
+        return found != milliseconds.end() ? found->second : 0.0;
+    }
 
 private:
+    std::map<std::string, double> milliseconds;
     std::set<std::string> medians;
+};
+
+/** A display that no window manager ever ran on may not know the atoms the
+    framework sets up and reads its windows with; it then names atom 0 and
+    the X server ends the process. Naming them makes them exist, for as long as
+    the connection that named them stays open (a server started without
+    -noreset forgets them when its last client leaves).
+*/
+struct WindowStateAtoms
+{
+    WindowStateAtoms()
+        : display (XOpenDisplay (nullptr))
+    {
+        if (display != nullptr)
+            for (const auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
+                                      "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
+                XInternAtom (display, name, False);
+    }
+
+    ~WindowStateAtoms()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    Display* const display;
 };
 } // namespace
 
 int main (int argc, char** argv)
 {
-    benchmark::Initialize (&argc, argv);
+    // Repetitions in random order unless told otherwise: later arguments win.
+    std::vector<char*> arguments { argv[0] };
+    std::string repetitions ("--benchmark_repetitions=5"), interleaving ("--benchmark_enable_random_interleaving=true");
+    arguments.push_back (repetitions.data());
+    arguments.push_back (interleaving.data());
 
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back (argv[i]);
+
+    auto count = (int) arguments.size();
+    benchmark::Initialize (&count, arguments.data());
+
+    if (benchmark::ReportUnrecognizedArguments (count, arguments.data()))
         return 1;
+
+    const WindowStateAtoms atoms;
 
     juce::ScopedJuceInitialiser_GUI gui;
-    auto panel = std::make_unique<Panel>();
-    thePanel = panel.get();
 
-    // The first frame makes the shaders and loads the models.
-    if (! panel->runOnRenderThread ([] {}, 60000))
+    Subjects subjects;
+    subjects.multisampled = std::make_unique<BareSubject> (true);
+    subjects.singleSampled = std::make_unique<BareSubject> (false);
+    subjects.panel = std::make_unique<PanelSubject>();
+    theSubjects = &subjects;
+
+    auto offScreen = 0;
+
+    for (auto* subject : subjects.all())
     {
-        std::fprintf (stderr, "No OpenGL frame was drawn: is DISPLAY an X server with GLX?\n");
-        return 1;
+        subject->getComponent().setSize (panelWidth, panelHeight);
+        subject->getComponent().setTopLeftPosition (-4000 - offScreen, 0);
+        subject->getComponent().addToDesktop (0);
+        subject->getComponent().setVisible (true);
+        offScreen += 1000;
     }
 
-    RatioReporter reporter;
-    const int moduleCounts[] = { 8, 99 };
-
-    // The bare frame is timed next to each count, in the same context, so
-    // that each ratio compares frames of the same minutes.
-    for (const auto modules : moduleCounts)
+    // Each context is made on its first frame: the shaders are built and the
+    // models uploaded before anything is timed.
+    for (auto* subject : subjects.all())
     {
-        const auto suffix = "/" + std::to_string (modules) + "_modules";
-        benchmark::RegisterBenchmark (("bare_frame" + suffix).c_str(), bareFrame)->Unit (benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark (("both_views" + suffix).c_str(), bothViews)->Unit (benchmark::kMillisecond)->UseRealTime();
-        benchmark::RegisterBenchmark (("kept_views" + suffix).c_str(), keptViews)->Unit (benchmark::kMillisecond)->UseRealTime();
-    }
+        auto drawn = std::make_shared<std::atomic<bool>> (false);
+        auto asked = false;
+        const auto deadline = juce::Time::getMillisecondCounter() + 60000;
 
-    for (const auto modules : moduleCounts)
-    {
-        panel->setNumberOfModules (modules);
-
-        const auto filter = "/" + std::to_string (modules) + "_modules(/|$)";
-
-        if (! panel->runOnRenderThread ([&reporter, &filter]
-                                        { benchmark::RunSpecifiedBenchmarks (&reporter, filter); },
-                                        30 * 60 * 1000))
+        while (! drawn->load() && juce::Time::getMillisecondCounter() < deadline)
         {
-            std::fprintf (stderr, "The render thread did not finish the benchmarks.\n");
+            if (! asked && subject->getContext() != nullptr)
+            {
+                subject->getContext()->executeOnGLThread ([drawn] (juce::OpenGLContext&)
+                                                          { drawn->store (true); },
+                                                          false);
+                asked = true;
+            }
+
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        }
+
+        if (! drawn->load())
+        {
+            std::fprintf (stderr, "No OpenGL frame was drawn: is DISPLAY an X server with GLX?\n");
             return 1;
         }
     }
 
-    std::printf ("\n");
+    const int moduleCounts[] = { 8, 99 };
+
+    benchmark::RegisterBenchmark ("bare/multisampled", bareFrame, true)->Unit (benchmark::kMillisecond)->UseManualTime();
+    benchmark::RegisterBenchmark ("bare/single_sampled", bareFrame, false)->Unit (benchmark::kMillisecond)->UseManualTime();
 
     for (const auto modules : moduleCounts)
     {
         const auto suffix = "/" + std::to_string (modules) + "_modules";
-        const auto bare = reporter.milliseconds["bare_frame" + suffix];
-        const auto both = reporter.milliseconds["both_views" + suffix];
-        const auto kept = reporter.milliseconds["kept_views" + suffix];
-
-        if (bare > 0.0)
-            std::printf ("both views at %d modules: %.2f ms a frame drawn, %.2f times the bare frame (%.2f ms); "
-                         "%.2f ms, %.2f times, shown kept\n",
-                         modules, both, both / bare, bare, kept, kept / bare);
+        benchmark::RegisterBenchmark (("both_views" + suffix).c_str(), panelFrame, modules, true)->Unit (benchmark::kMillisecond)->UseManualTime();
+        benchmark::RegisterBenchmark (("kept_scenes" + suffix).c_str(), panelFrame, modules, false)->Unit (benchmark::kMillisecond)->UseManualTime();
     }
 
-    thePanel = nullptr;
-    panel.reset();
+    // The benchmarks wait for frames of the render thread, which needs the
+    // message thread now and then (and all of it while a context is made):
+    // they run on a thread of their own while this one dispatches messages.
+    RatioReporter reporter;
+    std::atomic<bool> finished { false };
+
+    std::thread runner ([&reporter, &finished]
+                        {
+                            benchmark::RunSpecifiedBenchmarks (&reporter);
+                            finished = true; });
+
+    while (! finished.load())
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    runner.join();
+
+    const auto multisampledBare = reporter.get ("bare/multisampled");
+    const auto singleSampledBare = reporter.get ("bare/single_sampled");
+
+    std::printf ("\nbare frame: %.2f ms multisampled, %.2f ms single-sampled\n", multisampledBare, singleSampledBare);
+
+    for (const auto modules : moduleCounts)
+    {
+        const auto suffix = "/" + std::to_string (modules) + "_modules";
+
+        for (const auto& [name, what] : { std::make_pair ("both_views", "both views drawn"),
+                                          std::make_pair ("kept_scenes", "kept scenes shown") })
+        {
+            const auto ms = reporter.get (name + suffix);
+
+            if (ms > 0.0 && multisampledBare > 0.0 && singleSampledBare > 0.0)
+                std::printf ("%d modules, %s: %.2f ms a frame, %.2f times the multisampled bare frame, %.2f times the single-sampled\n",
+                             modules, what, ms, ms / multisampledBare, ms / singleSampledBare);
+        }
+    }
+
+    theSubjects = nullptr;
+    subjects.panel.reset();
+    subjects.singleSampled.reset();
+    subjects.multisampled.reset();
     benchmark::Shutdown();
     return 0;
 }
