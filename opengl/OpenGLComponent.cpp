@@ -12,11 +12,12 @@ namespace OpenGL
 
 /** The kept picture of a component's scene: drawn into a multisampled frame
     buffer with as many samples as a multisampled window (so that edges come
-    out as smooth as when drawn straight into one), resolved into a texture, and
-    copied from there into the viewport, pixel for pixel and without
-    blending, so that the window receives exactly what drawing straight into
-    it would have left. Made, used and released on the render thread with
-    the context current.
+    out as smooth as when drawn straight into one) and, on every frame,
+    resolved from there into the viewport: each pixel the mean of its
+    samples, written without blending, as a multisampled window would show
+    it. Where no multisampling can be had, the picture is a plain texture
+    copied pixel for pixel. Made, used and released on the render thread
+    with the context current.
 */
 class OpenGLComponent::SceneBuffer
 {
@@ -46,33 +47,27 @@ public:
         if (! ensureSize (w, h))
             return false;
 
-        glBindFramebuffer (GL_FRAMEBUFFER, samples > 0 ? multisampleBuffer : pictureBuffer);
+        glBindFramebuffer (GL_FRAMEBUFFER, frameBuffer);
         glViewport (0, 0, w, h);
         glScissor (0, 0, w, h);
         valid = false;
         return true;
     }
 
-    /** Resolves what was drawn since begin into the picture and makes the
-        frame's target current again.
+    /** Makes the frame's target current again. The picture is read only when
+        it is first shown, so that the software driver rasterises one view's
+        scene while the next view's is being submitted.
     */
     void end()
     {
         using namespace juce::gl;
-
-        if (samples > 0)
-        {
-            glBindFramebuffer (GL_READ_FRAMEBUFFER, multisampleBuffer);
-            glBindFramebuffer (GL_DRAW_FRAMEBUFFER, pictureBuffer);
-            glBlitFramebuffer (0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        }
 
         glBindFramebuffer (GL_READ_FRAMEBUFFER, (GLuint) previousReadBuffer);
         glBindFramebuffer (GL_DRAW_FRAMEBUFFER, (GLuint) previousDrawBuffer);
         valid = true;
     }
 
-    /** Copies the picture into the viewport of the current target. */
+    /** Shows the picture in the viewport of the current target. */
     void draw (juce::Rectangle<int> viewport)
     {
         using namespace juce::gl;
@@ -80,6 +75,7 @@ public:
         if (! valid || ! ensureProgram())
             return;
 
+        const auto textureTarget = getTextureTarget();
         const auto blendWasEnabled = glIsEnabled (GL_BLEND) != GL_FALSE;
         const auto depthWasEnabled = glIsEnabled (GL_DEPTH_TEST) != GL_FALSE;
         const auto cullingWasEnabled = glIsEnabled (GL_CULL_FACE) != GL_FALSE;
@@ -87,7 +83,7 @@ public:
         glGetIntegerv (GL_VERTEX_ARRAY_BINDING, &previousArray);
         glGetIntegerv (GL_ACTIVE_TEXTURE, &previousUnit);
         glActiveTexture (GL_TEXTURE0);
-        glGetIntegerv (GL_TEXTURE_BINDING_2D, &previousTexture);
+        glGetIntegerv (samples > 0 ? (GLenum) GL_TEXTURE_BINDING_2D_MULTISAMPLE : (GLenum) GL_TEXTURE_BINDING_2D, &previousTexture);
 
         glDisable (GL_BLEND);
         glDisable (GL_DEPTH_TEST);
@@ -97,12 +93,12 @@ public:
         program->use();
         program->setUniform ("picture", 0);
         glUniform2i (program->getUniformIDFromName ("origin"), viewport.getX(), viewport.getY());
-        glBindTexture (GL_TEXTURE_2D, texture);
+        glBindTexture (textureTarget, texture);
         glBindVertexArray (vertexArray);
         glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
 
         glBindVertexArray ((GLuint) previousArray);
-        glBindTexture (GL_TEXTURE_2D, (GLuint) previousTexture);
+        glBindTexture (textureTarget, (GLuint) previousTexture);
         glActiveTexture ((GLenum) previousUnit);
         glUseProgram (0);
 
@@ -122,13 +118,11 @@ public:
 
         program.reset();
 
-        for (auto* buffer : { &multisampleBuffer, &pictureBuffer })
-            if (*buffer != 0)
-                glDeleteFramebuffers (1, buffer);
+        if (frameBuffer != 0)
+            glDeleteFramebuffers (1, &frameBuffer);
 
-        for (auto* renderbuffer : { &multisampleColour, &depth })
-            if (*renderbuffer != 0)
-                glDeleteRenderbuffers (1, renderbuffer);
+        if (depth != 0)
+            glDeleteRenderbuffers (1, &depth);
 
         if (texture != 0)
             glDeleteTextures (1, &texture);
@@ -136,17 +130,22 @@ public:
         if (vertexArray != 0)
             glDeleteVertexArrays (1, &vertexArray);
 
-        multisampleBuffer = pictureBuffer = multisampleColour = depth = texture = vertexArray = 0;
+        frameBuffer = depth = texture = vertexArray = 0;
         width = height = 0;
         valid = false;
     }
 
 private:
+    GLenum getTextureTarget() const noexcept
+    {
+        return samples > 0 ? (GLenum) juce::gl::GL_TEXTURE_2D_MULTISAMPLE : (GLenum) juce::gl::GL_TEXTURE_2D;
+    }
+
     bool ensureSize (int w, int h)
     {
         using namespace juce::gl;
 
-        if (w == width && h == height && pictureBuffer != 0)
+        if (w == width && h == height && frameBuffer != 0)
             return true;
 
         // The target of the frame is current: sample as it does, and at least
@@ -165,13 +164,23 @@ private:
         const GLenum depthFormat = GL_DEPTH_COMPONENT24;
 
         glGenTextures (1, &texture);
-        glBindTexture (GL_TEXTURE_2D, texture);
-        glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glBindTexture (GL_TEXTURE_2D, 0);
+
+        if (samples > 0)
+        {
+            glBindTexture (GL_TEXTURE_2D_MULTISAMPLE, texture);
+            glTexImage2DMultisample (GL_TEXTURE_2D_MULTISAMPLE, samples, GL_RGBA8, w, h, GL_TRUE);
+            glBindTexture (GL_TEXTURE_2D_MULTISAMPLE, 0);
+        }
+        else
+        {
+            glBindTexture (GL_TEXTURE_2D, texture);
+            glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glBindTexture (GL_TEXTURE_2D, 0);
+        }
 
         glGenRenderbuffers (1, &depth);
         glBindRenderbuffer (GL_RENDERBUFFER, depth);
@@ -181,31 +190,14 @@ private:
         else
             glRenderbufferStorage (GL_RENDERBUFFER, depthFormat, w, h);
 
-        glGenFramebuffers (1, &pictureBuffer);
-        glBindFramebuffer (GL_FRAMEBUFFER, pictureBuffer);
-        glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-
-        if (samples > 0)
-        {
-            glGenRenderbuffers (1, &multisampleColour);
-            glBindRenderbuffer (GL_RENDERBUFFER, multisampleColour);
-            glRenderbufferStorageMultisample (GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-
-            glGenFramebuffers (1, &multisampleBuffer);
-            glBindFramebuffer (GL_FRAMEBUFFER, multisampleBuffer);
-            glFramebufferRenderbuffer (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, multisampleColour);
-        }
-
-        glFramebufferRenderbuffer (GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
         glBindRenderbuffer (GL_RENDERBUFFER, 0);
 
-        auto complete = glCheckFramebufferStatus (GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glGenFramebuffers (1, &frameBuffer);
+        glBindFramebuffer (GL_FRAMEBUFFER, frameBuffer);
+        glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, getTextureTarget(), texture, 0);
+        glFramebufferRenderbuffer (GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
 
-        if (samples > 0)
-        {
-            glBindFramebuffer (GL_FRAMEBUFFER, pictureBuffer);
-            complete = complete && glCheckFramebufferStatus (GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        }
+        const auto complete = glCheckFramebufferStatus (GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 
         glBindFramebuffer (GL_READ_FRAMEBUFFER, (GLuint) previousReadBuffer);
         glBindFramebuffer (GL_DRAW_FRAMEBUFFER, (GLuint) previousDrawBuffer);
@@ -225,11 +217,13 @@ private:
     {
         using namespace juce::gl;
 
-        if (program != nullptr)
+        if (program != nullptr && programSamples == samples)
             return true;
 
-        // Two triangles over the viewport; each fragment fetches its own
-        // texel, so the copy is exact whatever the filtering.
+        program.reset();
+
+        // Two triangles over the viewport; each fragment reads its own texel
+        // (or its own samples), so the result does not depend on filtering.
         static constexpr const char* vertexShader = R"(#version 330 core
 void main()
 {
@@ -237,7 +231,7 @@ void main()
     gl_Position = vec4 (corner * 2.0 - 1.0, 0.0, 1.0);
 })";
 
-        static constexpr const char* fragmentShader = R"(#version 330 core
+        static constexpr const char* copyShader = R"(#version 330 core
 uniform sampler2D picture;
 uniform ivec2 origin;
 out vec4 colour;
@@ -246,15 +240,31 @@ void main()
     colour = texelFetch (picture, ivec2 (gl_FragCoord.xy) - origin, 0);
 })";
 
+        // The mean of the samples, as the resolve of a multisampled window.
+        const auto resolveShader = juce::String (R"(#version 330 core
+uniform sampler2DMS picture;
+uniform ivec2 origin;
+out vec4 colour;
+void main()
+{
+    ivec2 texel = ivec2 (gl_FragCoord.xy) - origin;
+    vec4 sum = vec4 (0.0);
+    for (int i = 0; i < SAMPLES; ++i)
+        sum += texelFetch (picture, texel, i);
+    colour = sum / float (SAMPLES);
+})")
+                                       .replace ("SAMPLES", juce::String (samples));
+
         auto newProgram = std::make_unique<juce::OpenGLShaderProgram> (context);
 
-        if (! (newProgram->addVertexShader (vertexShader) && newProgram->addFragmentShader (fragmentShader) && newProgram->link()))
+        if (! (newProgram->addVertexShader (vertexShader) && newProgram->addFragmentShader (samples > 0 ? resolveShader : juce::String (copyShader)) && newProgram->link()))
         {
             juce::Logger::writeToLog ("The copy of a kept scene could not be built: " + newProgram->getLastError());
             return false;
         }
 
         program = std::move (newProgram);
+        programSamples = samples;
 
         if (vertexArray == 0)
             glGenVertexArrays (1, &vertexArray);
@@ -264,9 +274,9 @@ void main()
 
     juce::OpenGLContext& context;
     std::unique_ptr<juce::OpenGLShaderProgram> program;
-    GLuint multisampleBuffer = 0, multisampleColour = 0, depth = 0, pictureBuffer = 0, texture = 0, vertexArray = 0;
+    GLuint frameBuffer = 0, depth = 0, texture = 0, vertexArray = 0;
     GLint previousDrawBuffer = 0, previousReadBuffer = 0;
-    int width = 0, height = 0, samples = 0;
+    int width = 0, height = 0, samples = 0, programSamples = -1;
     bool valid = false;
 };
 
@@ -327,6 +337,44 @@ void OpenGLComponent::newOpenGLContextCreated()
     performOpenGLInitialization();
 }
 
+void OpenGLComponent::drawChangedScene()
+{
+    const juce::ScopedLock sl (lock);
+
+    if (context == nullptr || shader == nullptr || ! keepScene || continuousRepaint)
+        return;
+
+    using namespace juce::gl;
+
+    const auto viewport = computeViewport (viewportOrigin, width, height, context->getRenderingScale());
+
+    if (sceneBuffer == nullptr)
+        sceneBuffer = std::make_unique<SceneBuffer> (*context);
+
+    // Taken before drawing: a change reported while the scene is being
+    // drawn is drawn by the next frame.
+    if (! sceneChanged.exchange (false) && sceneBuffer->hasPicture (viewport.getWidth(), viewport.getHeight()))
+        return;
+
+    const auto scissorWasEnabled = glIsEnabled (GL_SCISSOR_TEST) != GL_FALSE;
+
+    if (sceneBuffer->begin (viewport.getWidth(), viewport.getHeight()))
+    {
+        glEnable (GL_SCISSOR_TEST);
+        renderScene();
+        sceneBuffer->end();
+    }
+    else
+    {
+        // No frame buffer to keep it in: renderOpenGL() draws it straight,
+        // on every frame.
+        sceneChanged = true;
+    }
+
+    if (! scissorWasEnabled)
+        glDisable (GL_SCISSOR_TEST);
+}
+
 void OpenGLComponent::renderOpenGL()
 {
     const juce::ScopedLock sl (lock);
@@ -338,6 +386,12 @@ void OpenGLComponent::renderOpenGL()
 
     using namespace juce::gl;
 
+    const auto keeping = keepScene && ! continuousRepaint;
+
+    // Nothing to do when the host has had it drawn already this frame.
+    if (keeping)
+        drawChangedScene();
+
     const auto viewport = computeViewport (viewportOrigin, width, height, context->getRenderingScale());
 
     glViewport (viewport.getX(), viewport.getY(), viewport.getWidth(), viewport.getHeight());
@@ -345,38 +399,10 @@ void OpenGLComponent::renderOpenGL()
     glEnable (GL_SCISSOR_TEST);
     glScissor (viewport.getX(), viewport.getY(), viewport.getWidth(), viewport.getHeight());
 
-    if (! keepScene || continuousRepaint)
-    {
-        renderScene();
-    }
-    else
-    {
-        if (sceneBuffer == nullptr)
-            sceneBuffer = std::make_unique<SceneBuffer> (*context);
-
-        // Taken before drawing: a change reported while the scene is being
-        // drawn is drawn by the next frame.
-        const auto changed = sceneChanged.exchange (false);
-
-        if (changed || ! sceneBuffer->hasPicture (viewport.getWidth(), viewport.getHeight()))
-        {
-            if (sceneBuffer->begin (viewport.getWidth(), viewport.getHeight()))
-            {
-                renderScene();
-                sceneBuffer->end();
-                glScissor (viewport.getX(), viewport.getY(), viewport.getWidth(), viewport.getHeight());
-            }
-            else
-            {
-                // No frame buffer to keep it in: drawn straight, every frame.
-                sceneChanged = true;
-                glViewport (viewport.getX(), viewport.getY(), viewport.getWidth(), viewport.getHeight());
-                renderScene();
-            }
-        }
-
+    if (keeping && sceneBuffer != nullptr && sceneBuffer->hasPicture (viewport.getWidth(), viewport.getHeight()))
         sceneBuffer->draw (viewport);
-    }
+    else
+        renderScene();
 
     if (! scissorWasEnabled)
         glDisable (GL_SCISSOR_TEST);

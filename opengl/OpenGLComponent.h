@@ -22,11 +22,12 @@ namespace OpenGL
     and the context current.
 
     A component that keeps its scene draws it into a frame buffer of its own
-    (multisampled like the window, then resolved) and, on every frame, only
-    copies that picture into its viewport; it draws the scene again when
+    (multisampled like a multisampled window) and, on every frame, only
+    resolves that picture into its viewport; it draws the scene again when
     something it shows was reported changed with invalidateScene(), when its
     size on the screen changed, and in a new context. Every other frame (a
-    caret blinking, a hovered button, a dialog over the window) costs a copy.
+    caret blinking, a hovered button, a dialog over the window) costs that
+    resolve.
 */
 class OpenGLComponent : public juce::Component
     , public IRenderer<ILightingShader>
@@ -49,6 +50,14 @@ public:
 
     void newOpenGLContextCreated() override;
     void renderOpenGL() override;
+
+    /** For a component that keeps its scene: draws the scene into its buffer
+        if it changed, and no more; renderOpenGL() then shows it. A host with
+        several such children calls this for all of them first, so that the
+        drawing of one overlaps the submitting of the next. On the render
+        thread, with the context current.
+    */
+    void drawChangedScene();
     void openGLContextClosing() override;
     void releaseGLBuffers() override {}
 

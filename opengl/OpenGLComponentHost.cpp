@@ -139,6 +139,13 @@ void OpenGLComponentHost::renderOpenGL()
 
     juce::OpenGLHelpers::clear (juce::Colours::white);
 
+    // Every changed scene first, each into its own buffer, then every
+    // picture into the frame: the software driver rasterises a buffer once
+    // the next is bound, while the next scene is submitted, and the first
+    // picture shown waits only for its own.
+    for (auto* child : components)
+        child->drawChangedScene();
+
     for (auto* child : components)
         child->renderOpenGL();
 

@@ -386,3 +386,161 @@ TEST (ComponentCamera, gives_the_lighting_shader_its_camera_light_and_a_still_mo
             EXPECT_NEAR (uniforms[name][i], values[i], 1e-5f) << name << "[" << i << "]";
     }
 }
+
+namespace
+{
+/** The frame as the window shows it. Read straight from a multisampled
+    window, this driver gives one sample of each pixel; a blit into a plain
+    buffer resolves the samples as the swap does.
+*/
+Pixels readResolvedPixels (int width, int height)
+{
+    using namespace juce::gl;
+
+    GLuint frameBuffer = 0, colour = 0;
+    glGenRenderbuffers (1, &colour);
+    glBindRenderbuffer (GL_RENDERBUFFER, colour);
+    glRenderbufferStorage (GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer (GL_RENDERBUFFER, 0);
+    glGenFramebuffers (1, &frameBuffer);
+    glBindFramebuffer (GL_DRAW_FRAMEBUFFER, frameBuffer);
+    glFramebufferRenderbuffer (GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+
+    const auto scissorWasEnabled = glIsEnabled (GL_SCISSOR_TEST) != GL_FALSE;
+    glDisable (GL_SCISSOR_TEST);
+    glBindFramebuffer (GL_READ_FRAMEBUFFER, 0);
+    glBlitFramebuffer (0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+
+    glBindFramebuffer (GL_READ_FRAMEBUFFER, frameBuffer);
+    auto pixels = readPixels (width, height);
+
+    glBindFramebuffer (GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers (1, &frameBuffer);
+    glDeleteRenderbuffers (1, &colour);
+
+    if (scissorWasEnabled)
+        glEnable (GL_SCISSOR_TEST);
+
+    return pixels;
+}
+
+const juce::Rectangle<int> triangleChildBounds { 20, 30, 120, 90 };
+
+/** The frame of a host whose one child draws a white triangle on black,
+    read after the child's scene has been shown a second time, and how
+    often the child drew its scene.
+*/
+struct TriangleFrame
+{
+    Pixels pixels;
+    int sceneRenders = 0;
+};
+
+TriangleFrame drawTriangle (bool multisampleWindow, bool keepScene)
+{
+    using namespace juce::gl;
+
+    TestHost host (multisampleWindow);
+    ProbeComponent probe;
+    probe.setColour (OpenGL::OpenGLComponent::backgroundColourId, juce::Colours::black);
+    probe.setSceneCaching (keepScene);
+
+    std::unique_ptr<juce::OpenGLShaderProgram> program;
+    GLuint vertexArray = 0, buffer = 0;
+
+    probe.onInitialise = [&]
+    {
+        program = std::make_unique<juce::OpenGLShaderProgram> (*juce::OpenGLContext::getCurrentContext());
+        program->addVertexShader ("#version 330 core\nlayout (location = 0) in vec2 position;\n"
+                                  "void main() { gl_Position = vec4 (position, 0.0, 1.0); }");
+        program->addFragmentShader ("#version 330 core\nout vec4 colour;\nvoid main() { colour = vec4 (1.0); }");
+        program->link();
+
+        // No edge along a row or a column: every edge has pixels it only partly covers.
+        const float corners[] = { -0.8f, -0.7f, 0.9f, -0.2f, -0.1f, 0.85f };
+        glGenVertexArrays (1, &vertexArray);
+        glBindVertexArray (vertexArray);
+        glGenBuffers (1, &buffer);
+        glBindBuffer (GL_ARRAY_BUFFER, buffer);
+        glBufferData (GL_ARRAY_BUFFER, sizeof (corners), corners, GL_STATIC_DRAW);
+        glVertexAttribPointer (0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glEnableVertexAttribArray (0);
+        glBindVertexArray (0);
+    };
+
+    probe.onRender = [&]
+    {
+        program->use();
+        glBindVertexArray (vertexArray);
+        glDrawArrays (GL_TRIANGLES, 0, 3);
+        glBindVertexArray (0);
+    };
+
+    probe.onShutdown = [&]
+    {
+        program.reset();
+        glDeleteBuffers (1, &buffer);
+        glDeleteVertexArrays (1, &vertexArray);
+    };
+
+    host.addAndMakeVisible (probe);
+    host.addOpenGLComponent (&probe);
+    host.onLayout = [&]
+    { probe.setBounds (triangleChildBounds); };
+
+    TriangleFrame frame;
+    const WindowCloser closer { host };
+
+    if (! showOnDesktop (host, hostWidth, hostHeight))
+        return frame;
+
+    host.runAfterNextFrame ([] {});
+    host.runAfterNextFrame ([&frame]
+                            { frame.pixels = readResolvedPixels (hostWidth, hostHeight); });
+    closeWindow (host);
+    frame.sceneRenders = probe.getSceneRenderCount();
+    return frame;
+}
+} // namespace
+
+// A child that keeps its scene, in a window without multisampling, shows
+// what drawing the scene straight into a multisampled window shows: edges
+// smoothed by as many samples. The driver rasterises a window upside down,
+// so a pixel on an edge can have one sample of its four more or fewer.
+TEST (ComponentHost, a_kept_scene_shows_what_a_multisampled_window_shows)
+{
+    const auto straight = drawTriangle (true, false);
+    const auto kept = drawTriangle (false, true);
+
+    ASSERT_FALSE (straight.pixels.rgba.empty());
+    ASSERT_FALSE (kept.pixels.rgba.empty());
+    EXPECT_EQ (kept.sceneRenders, 1);
+
+    const auto area = expectedViewport (triangleChildBounds);
+    const auto isPartlyCovered = [] (juce::Colour c)
+    { return c.getRed() > 8 && c.getRed() < 247; };
+
+    const auto straightEdges = straight.pixels.countInside (area, isPartlyCovered);
+    const auto keptEdges = kept.pixels.countInside (area, isPartlyCovered);
+    EXPECT_GT (straightEdges, 100);
+    EXPECT_NEAR (keptEdges, straightEdges, straightEdges / 10);
+
+    auto largestDifference = 0;
+    double straightCover = 0.0, keptCover = 0.0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+    {
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto a = straight.pixels.at (x, y), b = kept.pixels.at (x, y);
+            straightCover += a.getRed();
+            keptCover += b.getRed();
+
+            for (const auto& [first, second] : { std::pair { a.getRed(), b.getRed() }, { a.getGreen(), b.getGreen() }, { a.getBlue(), b.getBlue() } })
+                largestDifference = std::max (largestDifference, std::abs ((int) first - (int) second));
+        }
+    }
+
+    EXPECT_LE (largestDifference, 255 / 4 + 1);
+    EXPECT_NEAR (keptCover, straightCover, straightCover * 0.005);
+}

@@ -61,6 +61,11 @@ public:
 class TestHost final : public OpenGL::OpenGLComponentHost
 {
 public:
+    explicit TestHost (bool multisampleWindow = true)
+        : OpenGL::OpenGLComponentHost (multisampleWindow)
+    {
+    }
+
     ~TestHost() override;
 
     std::function<void()> onLayout;
