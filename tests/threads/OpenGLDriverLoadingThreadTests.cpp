@@ -1,6 +1,6 @@
 // The OpenGL driver loaded on a thread of its own while the message thread
 // builds the panel and puts it on the desktop, as the application starts.
-#include "OpenGLTestWindow.h"
+#include "PanelOnDesktop.h"
 
 #include <LineArray.h>
 #include <LineArrayController.h>
@@ -10,20 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-
-namespace
-{
-struct PanelCloser
-{
-    ~PanelCloser()
-    {
-        panel.shutdown();
-        panel.removeFromDesktop();
-    }
-
-    RiggingCalcComponent& panel;
-};
-} // namespace
 
 TEST (OpenGLDriverLoading, goes_on_while_the_panel_is_built_and_its_context_then_draws)
 {
@@ -35,15 +21,10 @@ TEST (OpenGLDriverLoading, goes_on_while_the_panel_is_built_and_its_context_then
     OpenGL::OpenGLDriverLoader driver;
 
     auto panel = std::make_unique<RiggingCalcComponent> (std::make_shared<LineArrayController> (std::make_shared<LineArray>()));
-    OpenGLTesting::ProbeComponent probe;
-    std::atomic<int> frames { 0 };
-    probe.onRender = [&frames]
-    { ++frames; };
-    panel->addAndMakeVisible (probe);
-    panel->addOpenGLComponent (&probe);
-    probe.setBounds (0, 0, 1, 1);
+    ThreadTesting::FrameCounter counter { *panel };
+    auto& frames = counter.frames;
 
-    PanelCloser closer { *panel };
+    ThreadTesting::PanelCloser closer { *panel };
     panel->setBounds (0, 0, 900, 600);
     panel->addToDesktop (0);
 

@@ -1,4 +1,4 @@
-#include "OpenGLTestWindow.h"
+#include "PanelOnDesktop.h"
 
 #include <LineArray.h>
 #include <LineArrayController.h>
@@ -25,19 +25,6 @@ std::shared_ptr<ILineArrayController> makeController()
     return std::make_shared<LineArrayController> (std::make_shared<LineArray>());
 }
 
-/** Takes the panel off the desktop however the test ends, before anything
-    its frames draw goes. */
-struct PanelCloser
-{
-    ~PanelCloser()
-    {
-        panel.shutdown();
-        panel.removeFromDesktop();
-    }
-
-    RiggingCalcComponent& panel;
-};
-
 // The panel is the host of both views: its frames draw the views and, through
 // the framework, paint the tables, while the message thread changes the
 // array through the panel's own controls. Built with ThreadSanitizer, this
@@ -48,16 +35,10 @@ TEST (RiggingPanelThreads, frames_run_while_the_controls_change_the_array)
 {
     auto panel = std::make_unique<RiggingCalcComponent> (makeController());
 
-    // A one-pixel probe counts the frames; the views draw before it.
-    OpenGLTesting::ProbeComponent probe;
-    std::atomic<int> frames { 0 };
-    probe.onRender = [&frames]
-    { ++frames; };
-    panel->addAndMakeVisible (probe);
-    panel->addOpenGLComponent (&probe);
-    probe.setBounds (0, 0, 1, 1);
+    ThreadTesting::FrameCounter counter { *panel };
+    auto& frames = counter.frames;
 
-    PanelCloser closer { *panel };
+    ThreadTesting::PanelCloser closer { *panel };
     panel->setBounds (0, 0, 1000, 700);
     panel->addToDesktop (0);
     panel->setVisible (true);
