@@ -7,6 +7,7 @@
 #include "XSession.h"
 
 #include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
 
@@ -567,5 +568,35 @@ inline juce::String withAttribute (const juce::String& document, const juce::Str
     return xml->toString();
 }
 
+/** A fixture whose tests also paint the program's own components in this
+    process, as references. The framework connects to an X server as soon as
+    it starts, to the one of DISPLAY or else to ":0", whoever runs that: here
+    it is the test's own session, which outlives it. The references are
+    never shown.
+*/
+template <typename Base>
+class WithFrameworkOnTheSession : public Base
+{
+protected:
+    void SetUp() override
+    {
+        Base::SetUp();
+
+        if (this->HasFatalFailure())
+            return;
+
+        setenv ("DISPLAY", this->session->getDisplayName().c_str(), 1);
+        framework.emplace();
+    }
+
+    void TearDown() override
+    {
+        framework.reset();
+        unsetenv ("DISPLAY");
+        Base::TearDown();
+    }
+
+    std::optional<juce::ScopedJuceInitialiser_GUI> framework;
+};
 
 } // namespace EndToEnd

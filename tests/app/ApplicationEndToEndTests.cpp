@@ -595,27 +595,9 @@ TEST_F (ApplicationEndToEnd, AboutDialogAndLicencesDialogOpenAndCloseEachOnTheir
 // The About dialog as it must look, painted in this process by the
 // program's own component; here there is no running application to give it
 // its name, so the test gives it the name the running one must show.
-class AboutDialogOnTheScreen : public ApplicationEndToEnd
+class AboutDialogOnTheScreen : public WithFrameworkOnTheSession<ApplicationEndToEnd>
 {
 protected:
-    void SetUp() override
-    {
-        ApplicationEndToEnd::SetUp();
-
-        if (HasFatalFailure())
-            return;
-
-        setenv ("DISPLAY", session->getDisplayName().c_str(), 1);
-        framework.emplace();
-    }
-
-    void TearDown() override
-    {
-        framework.reset();
-        unsetenv ("DISPLAY");
-        ApplicationEndToEnd::TearDown();
-    }
-
     /** The content of the dialog over its background, with that name. */
     static juce::Image paintAbout (const juce::String& name)
     {
@@ -652,8 +634,6 @@ protected:
 
         return count;
     }
-
-    std::optional<juce::ScopedJuceInitialiser_GUI> framework;
 };
 
 TEST_F (AboutDialogOnTheScreen, ShowsTheApplicationsNameAndTheFixedVersion)

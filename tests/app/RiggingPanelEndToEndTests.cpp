@@ -232,30 +232,9 @@ juce::Image toImage (const XSession::Image& screen)
     return image;
 }
 
-class RiggingPanelEndToEnd : public ApplicationEndToEnd
+class RiggingPanelEndToEnd : public WithFrameworkOnTheSession<ApplicationEndToEnd>
 {
 protected:
-    void SetUp() override
-    {
-        ApplicationEndToEnd::SetUp();
-
-        if (HasFatalFailure())
-            return;
-
-        // The framework connects to an X server as soon as it starts, to the
-        // one of DISPLAY or else to ":0", whoever runs that: here it is the
-        // test's own, which outlives it. The reference is never shown.
-        setenv ("DISPLAY", session->getDisplayName().c_str(), 1);
-        framework.emplace();
-    }
-
-    void TearDown() override
-    {
-        framework.reset();
-        unsetenv ("DISPLAY");
-        ApplicationEndToEnd::TearDown();
-    }
-
     /** Starts with a document that gives the panel that size and, when one is
         given, that line array; waits for the window to have the size. */
     std::pair<SpawnedProcess*, XSession::WindowId> launchWithPanel (int width, int height, const juce::String& lineArray = {})
@@ -413,8 +392,6 @@ protected:
         ASSERT_TRUE (session->pressKeys ({ "Tab" }));
         session->movePointerWithin (window);
     }
-
-    std::optional<juce::ScopedJuceInitialiser_GUI> framework;
 };
 
 juce::String loadText (ReferencePanel& reference, int row, int column)

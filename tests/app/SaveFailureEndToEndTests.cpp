@@ -46,29 +46,9 @@ int countPixelsUnlike (const XSession::Image& screen, const juce::Image& referen
     return count;
 }
 
-class SaveFailure : public NativeFileDialog
+class SaveFailure : public WithFrameworkOnTheSession<NativeFileDialog>
 {
 protected:
-    void SetUp() override
-    {
-        NativeFileDialog::SetUp();
-
-        if (HasFatalFailure())
-            return;
-
-        // The reference alert is made on the test's own X server; it is never
-        // shown.
-        setenv ("DISPLAY", session->getDisplayName().c_str(), 1);
-        framework.emplace();
-    }
-
-    void TearDown() override
-    {
-        framework.reset();
-        unsetenv ("DISPLAY");
-        NativeFileDialog::TearDown();
-    }
-
     /** The alert that the program must show for that file and reason. */
     static juce::Image paintAlert (const juce::File& file, const juce::String& reason)
     {
@@ -113,8 +93,6 @@ protected:
         ASSERT_TRUE (session->pressKeys ({ "Return" }));
         EXPECT_TRUE (waitForDialogToGo (app, window, alertTitle));
     }
-
-    std::optional<juce::ScopedJuceInitialiser_GUI> framework;
 };
 
 // A folder that is a file: as root and as any other user the system refuses
