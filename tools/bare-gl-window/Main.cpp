@@ -1,6 +1,7 @@
 // A bare OpenGL window of the framework, the reference the timing tools
 // compare the application with:
 //     vdl_bare_gl_window [--size WIDTHxHEIGHT] [--continuous] [--single-sampled]
+//                        [--repaint-every MILLISECONDS]
 // It asks for a 3.2 core context or better and, unless told otherwise,
 // multisampled: a window drawn with smooth edges, as the application's views
 // are (they multisample their own buffers). It clears it to the views'
@@ -8,6 +9,8 @@
 // --continuous it draws only when the framework asks, as an idle application
 // window does; with it, it draws frame after frame and prints the time a
 // frame takes, the framework's own work and the swap included, every 2 s.
+// --repaint-every asks for one frame at that interval, as often as a
+// blinking caret has a window drawn.
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_opengl/juce_opengl.h>
 
@@ -18,9 +21,10 @@ namespace
 {
 class BareGLComponent final : public juce::Component
     , private juce::OpenGLRenderer
+    , private juce::Timer
 {
 public:
-    BareGLComponent (bool continuous, bool multisampled)
+    BareGLComponent (bool continuous, bool multisampled, int repaintIntervalMs)
     {
         setOpaque (true);
         context.setRenderer (this);
@@ -28,11 +32,20 @@ public:
         context.setMultisamplingEnabled (multisampled);
         context.setContinuousRepainting (continuous);
         context.attachTo (*this);
+
+        if (repaintIntervalMs > 0)
+            startTimer (repaintIntervalMs);
     }
 
-    ~BareGLComponent() override { context.detach(); }
+    ~BareGLComponent() override
+    {
+        stopTimer();
+        context.detach();
+    }
 
 private:
+    void timerCallback() override { context.triggerRepaint(); }
+
     void newOpenGLContextCreated() override {}
     void openGLContextClosing() override {}
 
@@ -62,11 +75,11 @@ private:
 class BareWindow final : public juce::DocumentWindow
 {
 public:
-    BareWindow (juce::Point<int> size, bool continuous, bool multisampled)
+    BareWindow (juce::Point<int> size, bool continuous, bool multisampled, int repaintIntervalMs)
         : juce::DocumentWindow ("Bare OpenGL window", juce::Colours::black, juce::DocumentWindow::allButtons)
     {
         setUsingNativeTitleBar (true);
-        setContentOwned (new BareGLComponent (continuous, multisampled), false);
+        setContentOwned (new BareGLComponent (continuous, multisampled, repaintIntervalMs), false);
         setResizable (true, false);
         centreWithSize (size.x, size.y);
         setVisible (true);
@@ -88,6 +101,7 @@ public:
         juce::Point<int> size { 875, 580 };
         auto continuous = false;
         auto multisampled = true;
+        auto repaintIntervalMs = 0;
 
         for (int i = 0; i < arguments.size(); ++i)
         {
@@ -95,6 +109,8 @@ public:
                 continuous = true;
             else if (arguments[i] == "--single-sampled")
                 multisampled = false;
+            else if (arguments[i] == "--repaint-every" && i + 1 < arguments.size())
+                repaintIntervalMs = juce::jmax (0, arguments[++i].getIntValue());
             else if (arguments[i] == "--size" && i + 1 < arguments.size())
             {
                 const auto text = arguments[++i];
@@ -106,7 +122,7 @@ public:
             }
         }
 
-        window = std::make_unique<BareWindow> (size, continuous, multisampled);
+        window = std::make_unique<BareWindow> (size, continuous, multisampled, repaintIntervalMs);
     }
 
     void shutdown() override { window.reset(); }
