@@ -6,18 +6,24 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <limits>
+#include <utility>
 
 namespace OpenGL
 {
 
-/** The kept picture of a component's scene: drawn into a multisampled frame
-    buffer with as many samples as a multisampled window (so that edges come
-    out as smooth as when drawn straight into one) and, on every frame,
-    resolved from there into the viewport: each pixel the mean of its
-    samples, written without blending, as a multisampled window would show
-    it. Where no multisampling can be had, the picture is a plain texture
-    copied pixel for pixel. Made, used and released on the render thread
-    with the context current.
+/** The kept picture of a component's scene, drawn into a multisampled frame
+    buffer with as many samples as a multisampled window, so that edges come
+    out as smooth as when drawn straight into one.
+
+    The frame that drew the scene resolves it straight into the viewport:
+    each pixel the mean of its samples, written without blending, as a
+    multisampled window shows it. The next frame that shows the same picture
+    resolves it once more, with the same shader, into a plain texture, and
+    every frame after that only copies that texture pixel for pixel: a caret
+    blink then costs a copy, and a change costs no resolve it does not show.
+    Where no multisampling can be had the scene is drawn into the plain
+    texture itself. Made, used and released on the render thread with the
+    context current.
 */
 class OpenGLComponent::SceneBuffer
 {
@@ -47,16 +53,17 @@ public:
         if (! ensureSize (w, h))
             return false;
 
-        glBindFramebuffer (GL_FRAMEBUFFER, frameBuffer);
+        glBindFramebuffer (GL_FRAMEBUFFER, samples > 0 ? multisampleBuffer : pictureBuffer);
         glViewport (0, 0, w, h);
         glScissor (0, 0, w, h);
         valid = false;
+        pictureResolved = false;
         return true;
     }
 
-    /** Makes the frame's target current again. The picture is read only when
-        it is first shown, so that the software driver rasterises one view's
-        scene while the next view's is being submitted.
+    /** Makes the frame's target current again. The samples are read only when
+        the picture is first shown, so that the software driver rasterises one
+        view's scene while the next view's is being submitted.
     */
     void end()
     {
@@ -65,17 +72,67 @@ public:
         glBindFramebuffer (GL_READ_FRAMEBUFFER, (GLuint) previousReadBuffer);
         glBindFramebuffer (GL_DRAW_FRAMEBUFFER, (GLuint) previousDrawBuffer);
         valid = true;
+        drawnSinceShown = true;
     }
 
     /** Shows the picture in the viewport of the current target. */
     void draw (juce::Rectangle<int> viewport)
     {
-        using namespace juce::gl;
-
-        if (! valid || ! ensureProgram())
+        if (! valid || ! ensurePrograms())
             return;
 
-        const auto textureTarget = getTextureTarget();
+        const auto wasDrawn = std::exchange (drawnSinceShown, false);
+
+        if (samples > 0 && ! pictureResolved)
+        {
+            if (wasDrawn)
+            {
+                drawQuad (*resolveProgram, multisampleTexture, viewport);
+                return;
+            }
+
+            resolveIntoPicture();
+        }
+
+        drawQuad (*copyProgram, pictureTexture, viewport);
+    }
+
+    void release()
+    {
+        using namespace juce::gl;
+
+        resolveProgram.reset();
+        copyProgram.reset();
+
+        for (auto* buffer : { &multisampleBuffer, &pictureBuffer })
+            if (*buffer != 0)
+                glDeleteFramebuffers (1, buffer);
+
+        if (depth != 0)
+            glDeleteRenderbuffers (1, &depth);
+
+        for (auto* texture : { &multisampleTexture, &pictureTexture })
+            if (*texture != 0)
+                glDeleteTextures (1, texture);
+
+        if (vertexArray != 0)
+            glDeleteVertexArrays (1, &vertexArray);
+
+        multisampleBuffer = pictureBuffer = depth = multisampleTexture = pictureTexture = vertexArray = 0;
+        width = height = 0;
+        valid = drawnSinceShown = pictureResolved = false;
+    }
+
+private:
+    /** Draws the texture into the viewport of the current target, each
+        fragment from its own texel or samples, without blending.
+    */
+    void drawQuad (juce::OpenGLShaderProgram& program, GLuint texture, juce::Rectangle<int> viewport)
+    {
+        using namespace juce::gl;
+
+        const auto target = &program == resolveProgram.get() ? (GLenum) GL_TEXTURE_2D_MULTISAMPLE : (GLenum) GL_TEXTURE_2D;
+        const auto binding = &program == resolveProgram.get() ? (GLenum) GL_TEXTURE_BINDING_2D_MULTISAMPLE : (GLenum) GL_TEXTURE_BINDING_2D;
         const auto blendWasEnabled = glIsEnabled (GL_BLEND) != GL_FALSE;
         const auto depthWasEnabled = glIsEnabled (GL_DEPTH_TEST) != GL_FALSE;
         const auto cullingWasEnabled = glIsEnabled (GL_CULL_FACE) != GL_FALSE;
@@ -83,22 +140,22 @@ public:
         glGetIntegerv (GL_VERTEX_ARRAY_BINDING, &previousArray);
         glGetIntegerv (GL_ACTIVE_TEXTURE, &previousUnit);
         glActiveTexture (GL_TEXTURE0);
-        glGetIntegerv (samples > 0 ? (GLenum) GL_TEXTURE_BINDING_2D_MULTISAMPLE : (GLenum) GL_TEXTURE_BINDING_2D, &previousTexture);
+        glGetIntegerv (binding, &previousTexture);
 
         glDisable (GL_BLEND);
         glDisable (GL_DEPTH_TEST);
         glDisable (GL_CULL_FACE);
         glViewport (viewport.getX(), viewport.getY(), viewport.getWidth(), viewport.getHeight());
 
-        program->use();
-        program->setUniform ("picture", 0);
-        glUniform2i (program->getUniformIDFromName ("origin"), viewport.getX(), viewport.getY());
-        glBindTexture (textureTarget, texture);
+        program.use();
+        program.setUniform ("picture", 0);
+        glUniform2i (program.getUniformIDFromName ("origin"), viewport.getX(), viewport.getY());
+        glBindTexture (target, texture);
         glBindVertexArray (vertexArray);
         glDrawArrays (GL_TRIANGLE_STRIP, 0, 4);
 
         glBindVertexArray ((GLuint) previousArray);
-        glBindTexture (textureTarget, (GLuint) previousTexture);
+        glBindTexture (target, (GLuint) previousTexture);
         glActiveTexture ((GLenum) previousUnit);
         glUseProgram (0);
 
@@ -112,40 +169,37 @@ public:
             glEnable (GL_CULL_FACE);
     }
 
-    void release()
+    /** The samples' means into the plain texture, by the shader that shows
+        them, so that the copies show exactly what the first frame showed.
+    */
+    void resolveIntoPicture()
     {
         using namespace juce::gl;
 
-        program.reset();
+        GLint drawBuffer = 0;
+        GLint viewport[4] = {};
+        glGetIntegerv (GL_DRAW_FRAMEBUFFER_BINDING, &drawBuffer);
+        glGetIntegerv (GL_VIEWPORT, viewport);
+        const auto scissorWasEnabled = glIsEnabled (GL_SCISSOR_TEST) != GL_FALSE;
+        glDisable (GL_SCISSOR_TEST);
 
-        if (frameBuffer != 0)
-            glDeleteFramebuffers (1, &frameBuffer);
+        glBindFramebuffer (GL_DRAW_FRAMEBUFFER, pictureBuffer);
+        drawQuad (*resolveProgram, multisampleTexture, { 0, 0, width, height });
+        glBindFramebuffer (GL_DRAW_FRAMEBUFFER, (GLuint) drawBuffer);
 
-        if (depth != 0)
-            glDeleteRenderbuffers (1, &depth);
+        glViewport (viewport[0], viewport[1], viewport[2], viewport[3]);
 
-        if (texture != 0)
-            glDeleteTextures (1, &texture);
+        if (scissorWasEnabled)
+            glEnable (GL_SCISSOR_TEST);
 
-        if (vertexArray != 0)
-            glDeleteVertexArrays (1, &vertexArray);
-
-        frameBuffer = depth = texture = vertexArray = 0;
-        width = height = 0;
-        valid = false;
-    }
-
-private:
-    GLenum getTextureTarget() const noexcept
-    {
-        return samples > 0 ? (GLenum) juce::gl::GL_TEXTURE_2D_MULTISAMPLE : (GLenum) juce::gl::GL_TEXTURE_2D;
+        pictureResolved = true;
     }
 
     bool ensureSize (int w, int h)
     {
         using namespace juce::gl;
 
-        if (w == width && h == height && frameBuffer != 0)
+        if (w == width && h == height && pictureBuffer != 0)
             return true;
 
         // The target of the frame is current: sample as it does, and at least
@@ -163,24 +217,14 @@ private:
         samples = juce::jlimit (0, juce::jmax (0, (int) maxSamples), juce::jmax ((int) windowSamples, minimumSamples));
         const GLenum depthFormat = GL_DEPTH_COMPONENT24;
 
-        glGenTextures (1, &texture);
-
-        if (samples > 0)
-        {
-            glBindTexture (GL_TEXTURE_2D_MULTISAMPLE, texture);
-            glTexImage2DMultisample (GL_TEXTURE_2D_MULTISAMPLE, samples, GL_RGBA8, w, h, GL_TRUE);
-            glBindTexture (GL_TEXTURE_2D_MULTISAMPLE, 0);
-        }
-        else
-        {
-            glBindTexture (GL_TEXTURE_2D, texture);
-            glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-            glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-            glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            glBindTexture (GL_TEXTURE_2D, 0);
-        }
+        glGenTextures (1, &pictureTexture);
+        glBindTexture (GL_TEXTURE_2D, pictureTexture);
+        glTexImage2D (GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture (GL_TEXTURE_2D, 0);
 
         glGenRenderbuffers (1, &depth);
         glBindRenderbuffer (GL_RENDERBUFFER, depth);
@@ -192,12 +236,28 @@ private:
 
         glBindRenderbuffer (GL_RENDERBUFFER, 0);
 
-        glGenFramebuffers (1, &frameBuffer);
-        glBindFramebuffer (GL_FRAMEBUFFER, frameBuffer);
-        glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, getTextureTarget(), texture, 0);
-        glFramebufferRenderbuffer (GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        glGenFramebuffers (1, &pictureBuffer);
+        glBindFramebuffer (GL_FRAMEBUFFER, pictureBuffer);
+        glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, pictureTexture, 0);
 
-        const auto complete = glCheckFramebufferStatus (GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (samples == 0)
+            glFramebufferRenderbuffer (GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+
+        auto complete = glCheckFramebufferStatus (GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+
+        if (samples > 0)
+        {
+            glGenTextures (1, &multisampleTexture);
+            glBindTexture (GL_TEXTURE_2D_MULTISAMPLE, multisampleTexture);
+            glTexImage2DMultisample (GL_TEXTURE_2D_MULTISAMPLE, samples, GL_RGBA8, w, h, GL_TRUE);
+            glBindTexture (GL_TEXTURE_2D_MULTISAMPLE, 0);
+
+            glGenFramebuffers (1, &multisampleBuffer);
+            glBindFramebuffer (GL_FRAMEBUFFER, multisampleBuffer);
+            glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, multisampleTexture, 0);
+            glFramebufferRenderbuffer (GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+            complete = complete && glCheckFramebufferStatus (GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        }
 
         glBindFramebuffer (GL_READ_FRAMEBUFFER, (GLuint) previousReadBuffer);
         glBindFramebuffer (GL_DRAW_FRAMEBUFFER, (GLuint) previousDrawBuffer);
@@ -213,14 +273,12 @@ private:
         return true;
     }
 
-    bool ensureProgram()
+    bool ensurePrograms()
     {
         using namespace juce::gl;
 
-        if (program != nullptr && programSamples == samples)
+        if (copyProgram != nullptr && (samples == 0 || (resolveProgram != nullptr && resolveSamples == samples)))
             return true;
-
-        program.reset();
 
         // Two triangles over the viewport; each fragment reads its own texel
         // (or its own samples), so the result does not depend on filtering.
@@ -255,29 +313,38 @@ void main()
 })")
                                        .replace ("SAMPLES", juce::String (samples));
 
-        auto newProgram = std::make_unique<juce::OpenGLShaderProgram> (context);
-
-        if (! (newProgram->addVertexShader (vertexShader) && newProgram->addFragmentShader (samples > 0 ? resolveShader : juce::String (copyShader)) && newProgram->link()))
+        const auto build = [this] (const juce::String& fragmentShader) -> std::unique_ptr<juce::OpenGLShaderProgram>
         {
-            juce::Logger::writeToLog ("The copy of a kept scene could not be built: " + newProgram->getLastError());
-            return false;
-        }
+            auto program = std::make_unique<juce::OpenGLShaderProgram> (context);
 
-        program = std::move (newProgram);
-        programSamples = samples;
+            if (program->addVertexShader (vertexShader) && program->addFragmentShader (fragmentShader) && program->link())
+                return program;
+
+            juce::Logger::writeToLog ("The copy of a kept scene could not be built: " + program->getLastError());
+            return nullptr;
+        };
+
+        if (copyProgram == nullptr)
+            copyProgram = build (copyShader);
+
+        if (samples > 0 && (resolveProgram == nullptr || resolveSamples != samples))
+        {
+            resolveProgram = build (resolveShader);
+            resolveSamples = samples;
+        }
 
         if (vertexArray == 0)
             glGenVertexArrays (1, &vertexArray);
 
-        return true;
+        return copyProgram != nullptr && (samples == 0 || resolveProgram != nullptr);
     }
 
     juce::OpenGLContext& context;
-    std::unique_ptr<juce::OpenGLShaderProgram> program;
-    GLuint frameBuffer = 0, depth = 0, texture = 0, vertexArray = 0;
+    std::unique_ptr<juce::OpenGLShaderProgram> copyProgram, resolveProgram;
+    GLuint multisampleBuffer = 0, multisampleTexture = 0, depth = 0, pictureBuffer = 0, pictureTexture = 0, vertexArray = 0;
     GLint previousDrawBuffer = 0, previousReadBuffer = 0;
-    int width = 0, height = 0, samples = 0, programSamples = -1;
-    bool valid = false;
+    int width = 0, height = 0, samples = 0, resolveSamples = -1;
+    bool valid = false, drawnSinceShown = false, pictureResolved = false;
 };
 
 OpenGLComponent::OpenGLComponent()

@@ -426,12 +426,13 @@ Pixels readResolvedPixels (int width, int height)
 
 const juce::Rectangle<int> triangleChildBounds { 20, 30, 120, 90 };
 
-/** The frame of a host whose one child draws a white triangle on black,
-    read after the child's scene has been shown a second time, and how
-    often the child drew its scene.
+/** The frames of a host whose one child draws a white triangle on black:
+    the frame that drew the scene (once more after the first) and one shown
+    two frames later; and how often the child drew its scene.
 */
 struct TriangleFrame
 {
+    Pixels drawn;
     Pixels pixels;
     int sceneRenders = 0;
 };
@@ -494,6 +495,10 @@ TriangleFrame drawTriangle (bool multisampleWindow, bool keepScene)
     if (! showOnDesktop (host, hostWidth, hostHeight))
         return frame;
 
+    // The frame that draws the scene again, then two that show it kept.
+    probe.invalidateScene();
+    host.runAfterNextFrame ([&frame]
+                            { frame.drawn = readResolvedPixels (hostWidth, hostHeight); });
     host.runAfterNextFrame ([] {});
     host.runAfterNextFrame ([&frame]
                             { frame.pixels = readResolvedPixels (hostWidth, hostHeight); });
@@ -505,7 +510,8 @@ TriangleFrame drawTriangle (bool multisampleWindow, bool keepScene)
 
 // A child that keeps its scene, in a window without multisampling, shows
 // what drawing the scene straight into a multisampled window shows: edges
-// smoothed by as many samples. The driver rasterises a window upside down,
+// smoothed by as many samples, the same in the frame that drew the scene and
+// in those that only show it. The driver rasterises a window upside down,
 // so a pixel on an edge can have one sample of its four more or fewer.
 TEST (ComponentHost, a_kept_scene_shows_what_a_multisampled_window_shows)
 {
@@ -514,9 +520,22 @@ TEST (ComponentHost, a_kept_scene_shows_what_a_multisampled_window_shows)
 
     ASSERT_FALSE (straight.pixels.rgba.empty());
     ASSERT_FALSE (kept.pixels.rgba.empty());
-    EXPECT_EQ (kept.sceneRenders, 1);
+    EXPECT_EQ (kept.sceneRenders, 2);
 
+    // The frame that drew the scene and the frames that keep it show the
+    // same pixels.
     const auto area = expectedViewport (triangleChildBounds);
+    ASSERT_FALSE (kept.drawn.rgba.empty());
+
+    auto changedByKeeping = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (kept.drawn.at (x, y) != kept.pixels.at (x, y))
+                ++changedByKeeping;
+
+    EXPECT_EQ (changedByKeeping, 0);
+
     const auto isPartlyCovered = [] (juce::Colour c)
     { return c.getRed() > 8 && c.getRed() < 247; };
 
