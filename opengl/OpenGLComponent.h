@@ -22,12 +22,12 @@ namespace OpenGL
     and the context current.
 
     A component that keeps its scene draws it into a frame buffer of its own
-    (multisampled like a multisampled window) and, on every frame, only
-    resolves that picture into its viewport; it draws the scene again when
-    something it shows was reported changed with invalidateScene(), when its
-    size on the screen changed, and in a new context. Every other frame (a
-    caret blinking, a hovered button, a dialog over the window) costs that
-    resolve.
+    (multisampled like a multisampled window) and, on every frame, only shows
+    that picture in its viewport; it draws the scene again when something it
+    shows was reported changed with invalidateScene(), when its size on the
+    screen changed, and in a new context. Every other frame (a caret
+    blinking, a hovered button, a dialog over the window) costs a copy of the
+    picture.
 */
 class OpenGLComponent : public juce::Component
     , public IRenderer<ILightingShader>
