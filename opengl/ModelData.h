@@ -64,7 +64,7 @@ struct Image
     /** A side of the given level of a mipmap whose level 0 has the side given. */
     static int levelSide (int side, int level) noexcept
     {
-        const auto halved = level < 31 ? side >> level : 0;
+        const auto halved = level <= 0 ? side : (level < 31 ? side >> level : 0);
         return halved > 1 ? halved : 1;
     }
 

@@ -343,7 +343,7 @@ TEST_F (TextureUpload, holds_every_level_as_the_driver_would_have_made_it)
 
                                 // Each level is rounded from the one above, by the driver as
                                 // here: the roundings may part by one in each of the first steps.
-                                if (OpenGL::Image::levelSide (image.width, level - 1) % 2 == 0 && OpenGL::Image::levelSide (image.height, level - 1) % 2 == 0)
+                                if (level > 0 && OpenGL::Image::levelSide (image.width, level - 1) % 2 == 0 && OpenGL::Image::levelSide (image.height, level - 1) % 2 == 0)
                                 {
                                     EXPECT_LE (largestDifference (held, made), 2);
                                 }
