@@ -31,20 +31,29 @@ void setPoint (juce::XmlElement& element, const juce::Identifier& name, juce::Po
     element.setAttribute (name, formatPoint (point));
 }
 
-int parseInt (juce::StringRef text)
+namespace
 {
-    auto p = text.text;
-
+/** Steps over the blanks and the one sign that may lead a number; true when
+    the sign is a minus.
+*/
+bool skipBlanksAndSign (juce::String::CharPointerType& p) noexcept
+{
     while (p.isWhitespace())
         ++p;
 
-    bool negative = false;
+    const auto negative = *p == '-';
 
-    if (*p == '-' || *p == '+')
-    {
-        negative = (*p == '-');
+    if (negative || *p == '+')
         ++p;
-    }
+
+    return negative;
+}
+} // namespace
+
+int parseInt (juce::StringRef text)
+{
+    auto p = text.text;
+    const auto negative = skipBlanksAndSign (p);
 
     constexpr auto limit = static_cast<long long> (std::numeric_limits<int>::max()) + 1;
     long long magnitude = 0;
@@ -124,17 +133,7 @@ bool isTooLarge (const std::string& number) noexcept
 double parseDouble (juce::StringRef text)
 {
     auto p = text.text;
-
-    while (p.isWhitespace())
-        ++p;
-
-    bool negative = false;
-
-    if (*p == '-' || *p == '+')
-    {
-        negative = (*p == '-');
-        ++p;
-    }
+    const auto negative = skipBlanksAndSign (p);
 
     // The number proper starts with a digit, a point or the first letter of
     // "nan" or "inf"; anything else (a second sign among them) holds no
