@@ -21,6 +21,10 @@ constexpr char trailer[4] = { 'E', 'N', 'D', '.' };
 constexpr std::uint32_t maxStringBytes = 64u * 1024u;
 constexpr std::uint32_t maxLines = 100000u;
 
+// A texture's path is what the material's string holds, and assimp's
+// strings hold no more.
+constexpr std::uint32_t maxTexturePathBytes = MAXLEN - 1;
+
 static_assert (sizeof (float) == 4 && std::numeric_limits<float>::is_iec559, "floats travel as IEEE 754 single precision");
 
 class Writer
@@ -286,11 +290,15 @@ bool decodeInto (const std::string& bytes, ModelImport::Result& decoded, std::st
         std::int32_t width = 0, height = 0, channels = 0;
         std::uint64_t pixelBytes = 0;
 
-        if (! r.string (texture.type) || ! r.string (texture.path) || ! r.number (width) || ! r.number (height) || ! r.number (channels) || ! r.number (pixelBytes))
+        if (! r.string (texture.type) || ! r.string (texture.path, maxTexturePathBytes) || ! r.number (width) || ! r.number (height) || ! r.number (channels) || ! r.number (pixelBytes))
             return fail (error, "a texture of the reply is cut short");
 
         if (! isTextureType (texture.type))
             return fail (error, "a texture of the reply has no sampler's name");
+
+        // The helper gives an image that did not load no size at all.
+        if (pixelBytes == 0 && (width != 0 || height != 0 || channels != 0))
+            return fail (error, "a texture of the reply has an impossible size");
 
         if (pixelBytes != 0)
         {

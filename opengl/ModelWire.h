@@ -24,7 +24,7 @@ constexpr size_t maxReplyBytes = 512u * 1024u * 1024u;
 */
 constexpr size_t maxDecodedBytes (size_t replyBytes) noexcept
 {
-    return 8 * replyBytes + 1024u * 1024u;
+    return 8 * replyBytes + 64u * 1024u;
 }
 
 std::string encode (const ModelImport::Result& result);

@@ -12,7 +12,9 @@
 #endif
 
 #if VDL_COUNT_WITH_SANITIZER_HOOKS
-#include <sanitizer/allocator_interface.h>
+// Declared here: not every compiler ships the header that declares them.
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*malloc_hook) (const volatile void*, std::size_t), void (*free_hook) (const volatile void*));
+extern "C" std::size_t __sanitizer_get_allocated_size (const volatile void* pointer);
 #endif
 
 namespace
@@ -56,7 +58,7 @@ void mallocHook (const volatile void*, std::size_t size)
 void freeHook (const volatile void* pointer)
 {
     if (counts.active && pointer != nullptr)
-        noteRelease (__sanitizer_get_allocated_size (const_cast<const void*> (pointer)));
+        noteRelease (__sanitizer_get_allocated_size (pointer));
 }
 
 [[maybe_unused]] const bool hooksInstalled = __sanitizer_install_malloc_and_free_hooks (mallocHook, freeHook) != 0;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -77,7 +78,7 @@ std::string texturedTriangles (int count)
 }
 
 /** A helper's reply that names one texture with long names many times over. */
-std::string repeatedTextureReply (std::size_t typeBytes, std::size_t pathBytes, std::uint32_t references)
+std::string repeatedTextureReply (std::size_t typeBytes, std::size_t pathBytes, std::uint32_t references, std::uint32_t vertices = 0)
 {
     ModelReplyWriter w;
     w.begin();
@@ -89,7 +90,8 @@ std::string repeatedTextureReply (std::size_t typeBytes, std::size_t pathBytes, 
     w.string (std::string (pathBytes, 'p'));
     w.emptyImage();
     w.number<std::uint32_t> (1);
-    w.number<std::uint32_t> (0);
+    w.number (vertices);
+    w.bytes.append (vertices * sizeof (Vertex), '\0');
     w.number<std::uint32_t> (0);
     w.number<std::uint32_t> (references);
 
@@ -145,7 +147,9 @@ TEST (ModelWireBounds, decoding_holds_no_more_than_a_small_multiple_of_any_reply
         std::string reply;
         bool accepted;
     } cases[] {
-        { "one texture of a long path named by every four bytes", repeatedTextureReply (0, 64 * 1024 - 1, 4000), false },
+        { "one texture of the longest path named by every four bytes", repeatedTextureReply (0, 1023, 4000), false },
+        { "ten thousand vertices and one texture of the longest path named five thousand times", repeatedTextureReply (0, 1023, 5000, 10000), false },
+        { "one texture of a path longer than any material's named by every four bytes", repeatedTextureReply (0, 64 * 1024 - 1, 4000), false },
         { "one texture of a long sampler name named by every four bytes", repeatedTextureReply (64 * 1024 - 1, 16, 4000), false },
         { "a short path named a hundred thousand times by one mesh", repeatedTextureReply (0, 40, 100000), false },
         { "two thousand textured triangles", texturedTriangles (2000), true },
@@ -162,7 +166,7 @@ TEST (ModelWireBounds, decoding_holds_no_more_than_a_small_multiple_of_any_reply
 
         EXPECT_EQ (decoded.accepted, c.accepted) << decoded.error;
         EXPECT_LE (decoded.peakBytes, bound) << c.reply.size() << " bytes of reply";
-        EXPECT_LE (bound, 8 * c.reply.size() + 1024 * 1024) << "a small multiple";
+        EXPECT_LE (bound, 8 * c.reply.size() + 64 * 1024) << "a small multiple";
 
         if (! decoded.accepted)
         {
@@ -170,6 +174,25 @@ TEST (ModelWireBounds, decoding_holds_no_more_than_a_small_multiple_of_any_reply
         }
 
         std::cout << "    " << c.name << ": " << c.reply.size() << " bytes of reply, " << decoded.peakBytes << " held at most" << std::endl;
+    }
+}
+
+TEST (ModelWireBounds, the_shipped_models_decode_well_within_the_bound)
+{
+    const auto models = std::filesystem::read_symlink ("/proc/self/exe").parent_path() / "Models";
+
+    for (const auto* name : { "KT460V.dae", "KT460V Array Frame Assy.dae", "Rear Link.dae", "Q-Pin.dae", "Beam with Pins.dae", "Ground Stack Assembly.dae" })
+    {
+        SCOPED_TRACE (name);
+        const auto imported = ModelImport::importModel ((models / name).string(), ModelImport::makePlainReader(), ModelImport::MipLevels::leaveOut);
+        ASSERT_FALSE (imported.data.meshes.empty());
+
+        const auto reply = ModelWire::encode (imported);
+        const auto decoded = decodeCounting (reply);
+        ASSERT_TRUE (decoded.accepted) << decoded.error;
+        EXPECT_EQ (decoded.result.data.meshes.size(), imported.data.meshes.size());
+        EXPECT_LE (decoded.peakBytes, 2 * reply.size() + 64 * 1024);
+        std::cout << "    " << name << ": " << reply.size() << " bytes of reply, " << decoded.peakBytes << " held at most" << std::endl;
     }
 }
 
