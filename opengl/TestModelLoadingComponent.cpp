@@ -44,6 +44,7 @@ void TestModelLoadingOpenGLComponent::importInBackground (int generation, const 
     // An exception that left this thread would end the program: a reply too
     // large for the memory there is becomes the file's message instead.
     std::shared_ptr<OpenGL::ModelImportProcess::Outcome> outcome;
+
     // No allocation on the way out of a failed run: memory may be short.
     const char* failure = "the import failed";
 

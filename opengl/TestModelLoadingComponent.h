@@ -39,8 +39,8 @@ public:
     /** The number of meshes of the model on show, or -1 when none is loaded. */
     int getNumberOfMeshes() const;
 
-    /** Why the last file chosen is not shown; empty while it imports and
-        when it is shown.
+    /** Why the last file chosen is not shown, or that it holds nothing to
+        draw; empty while it imports and when it is shown.
     */
     juce::String getMessage() const;
 
