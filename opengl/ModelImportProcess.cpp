@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -183,7 +184,7 @@ Outcome run (const std::string& modelPath, const Limits& limits, const std::stri
 
     const auto deadline = started + std::chrono::milliseconds (limits.wallClockMilliseconds);
     std::string reply;
-    bool timedOut = false, tooLarge = false, cancelled = false;
+    bool timedOut = false, tooLarge = false, cancelled = false, outOfMemory = false;
     char buffer[65536];
 
     for (;;)
@@ -225,14 +226,24 @@ Outcome run (const std::string& modelPath, const Limits& limits, const std::stri
             break;
         }
 
-        reply.append (buffer, (size_t) got);
+        // The child must still be stopped and reaped when the reply cannot
+        // be held, so nothing is thrown from here.
+        try
+        {
+            reply.append (buffer, (size_t) got);
+        }
+        catch (const std::bad_alloc&)
+        {
+            outOfMemory = true;
+            break;
+        }
     }
 
     close (pipeEnds[0]);
 
     // The child has closed its end or is to be stopped; it gets what is left
     // of its time to exit on its own.
-    if (timedOut || tooLarge || cancelled)
+    if (timedOut || tooLarge || cancelled || outOfMemory)
         kill (pid, SIGKILL);
 
     int status = 0;
@@ -260,6 +271,8 @@ Outcome run (const std::string& modelPath, const Limits& limits, const std::stri
         outcome.failure = "the import was cancelled";
     else if (tooLarge)
         outcome.failure = "the importer's reply is larger than any model";
+    else if (outOfMemory)
+        outcome.failure = "the importer's reply does not fit in memory";
     else if (WIFSIGNALED (status))
         outcome.failure = describeSignal (WTERMSIG (status), timedOut, limits.wallClockMilliseconds);
     else if (timedOut)

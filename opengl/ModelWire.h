@@ -17,11 +17,23 @@ namespace ModelWire
 /** Largest reply read at all. */
 constexpr size_t maxReplyBytes = 512u * 1024u * 1024u;
 
+/** Most bytes that decoding a reply of the given size allocates, all of it
+    counted: a small multiple of the reply whatever its bytes say. The helper
+    that writes the reply runs hostile files and may be taken over by one,
+    so a reply whose result would hold more is refused as malformed.
+*/
+constexpr size_t maxDecodedBytes (size_t replyBytes) noexcept
+{
+    return 8 * replyBytes + 64u * 1024u;
+}
+
 std::string encode (const ModelImport::Result& result);
 
-/** Reads a reply, checking every length against what is left and every
-    index against what it indexes. False, with the reason, for anything but
-    a whole, well-formed reply; the result is then left empty.
+/** Reads a reply, checking every length against what is left, every index
+    against what it indexes and everything it allocates against
+    maxDecodedBytes. False, with the reason, for anything but a whole,
+    well-formed reply, and for one whose result does not fit in the memory
+    there is; the result is then left empty.
 */
 bool decode (const std::string& bytes, ModelImport::Result& result, std::string& error);
 } // namespace ModelWire

@@ -1,5 +1,6 @@
 #include "TestModelLoadingComponent.h"
 
+#include <algorithm>
 #include <iostream>
 
 TestModelLoadingOpenGLComponent::TestModelLoadingOpenGLComponent()
@@ -35,15 +36,48 @@ void TestModelLoadingOpenGLComponent::startImport (const std::string& path)
     }
 
     importThread = std::thread ([this, path, generation, limitsToUse = limits, weakAlive = std::weak_ptr<bool> (alive)]
-                                {
-                                    auto outcome = std::make_shared<OpenGL::ModelImportProcess::Outcome> (
-                                        OpenGL::ModelImportProcess::run (path, limitsToUse, OpenGL::ModelImportProcess::getDefaultHelperPath(), &cancelImport));
+                                { importInBackground (generation, path, limitsToUse, weakAlive); });
+}
 
-                                    juce::MessageManager::callAsync ([this, path, generation, outcome, weakAlive]
-                                                                     {
-                                                                         if (! weakAlive.expired())
-                                                                             finishImport (generation, path, std::move (*outcome));
-                                                                     }); });
+void TestModelLoadingOpenGLComponent::importInBackground (int generation, const std::string& path, const OpenGL::ModelImportProcess::Limits& limitsToUse, const std::weak_ptr<bool>& weakAlive)
+{
+    // An exception that left this thread would end the program: a reply too
+    // large for the memory there is becomes the file's message instead.
+    std::shared_ptr<OpenGL::ModelImportProcess::Outcome> outcome;
+
+    // No allocation on the way out of a failed run: memory may be short.
+    const char* failure = "the import failed";
+
+    try
+    {
+        outcome = std::make_shared<OpenGL::ModelImportProcess::Outcome> (
+            OpenGL::ModelImportProcess::run (path, limitsToUse, OpenGL::ModelImportProcess::getDefaultHelperPath(), &cancelImport));
+    }
+    catch (const std::bad_alloc&)
+    {
+        failure = "the importer's reply does not fit in memory";
+    }
+    catch (...)
+    {
+    }
+
+    try
+    {
+        if (outcome == nullptr)
+        {
+            outcome = std::make_shared<OpenGL::ModelImportProcess::Outcome>();
+            outcome->failure = failure;
+        }
+
+        juce::MessageManager::callAsync ([this, path, generation, outcome, weakAlive]
+                                         {
+                                             if (! weakAlive.expired())
+                                                 finishImport (generation, path, std::move (*outcome)); });
+    }
+    catch (...)
+    {
+        // Not even the message could be made; the view keeps what it shows.
+    }
 }
 
 void TestModelLoadingOpenGLComponent::stopImport()
@@ -82,10 +116,22 @@ void TestModelLoadingOpenGLComponent::finishImport (int generation, const std::s
                 reason = juce::String (line).fromFirstOccurrenceOf ("ERROR::ASSIMP:: ", false, false);
     }
 
+    const auto& meshes = outcome.result.data.meshes;
+
     if (reason.isNotEmpty())
     {
         juce::Logger::writeToLog ("Model not imported: " + juce::String (path) + ": " + reason);
         message = "Not imported: " + fileName + ": " + reason;
+
+        if (onMessageChanged)
+            onMessageChanged (message);
+    }
+    else if (std::none_of (meshes.begin(), meshes.end(), [] (const OpenGL::Mesh& mesh)
+                           { return ! mesh.indices.empty(); }))
+    {
+        // An index always names a vertex, so a mesh with indices has both.
+        juce::Logger::writeToLog ("Model holds nothing to draw: " + juce::String (path));
+        message = "Nothing to draw: " + fileName + ": the file holds no faces";
 
         if (onMessageChanged)
             onMessageChanged (message);

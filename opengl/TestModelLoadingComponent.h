@@ -22,7 +22,7 @@
     the import helper's process (ModelImportProcess), on a thread of the
     view's own; only the parsed result comes back into this process. A file
     that does not import, or whose importer fails, leaves the view empty and
-    gives a message.
+    gives a message, and so does one that imports with nothing to draw.
 */
 class TestModelLoadingOpenGLComponent final : public OpenGL::OpenGLComponent
 {
@@ -39,8 +39,8 @@ public:
     /** The number of meshes of the model on show, or -1 when none is loaded. */
     int getNumberOfMeshes() const;
 
-    /** Why the last file chosen is not shown; empty while it imports and
-        when it is shown.
+    /** Why the last file chosen is not shown, or that it holds nothing to
+        draw; empty while it imports and when it is shown.
     */
     juce::String getMessage() const;
 
@@ -56,6 +56,7 @@ public:
 
 private:
     void startImport (const std::string& path);
+    void importInBackground (int generation, const std::string& path, const OpenGL::ModelImportProcess::Limits& limitsToUse, const std::weak_ptr<bool>& weakAlive);
     void finishImport (int generation, const std::string& path, OpenGL::ModelImportProcess::Outcome outcome);
     void stopImport();
     void reattachContext (OpenGL::ModelData data);

@@ -129,6 +129,11 @@ std::string soundCollada()
     return header + geometry() + scene (plainNode);
 }
 
+std::string emptyPolylistCollada()
+{
+    return header + geometry ({}, {}, "<polylist count=\"1\"><input semantic=\"VERTEX\" source=\"#g-vtx\" offset=\"0\"/><vcount>0</vcount><p></p></polylist>") + scene (plainNode);
+}
+
 std::string soundJpeg (int width, int height)
 {
     juce::Image image (juce::Image::RGB, width, height, true);

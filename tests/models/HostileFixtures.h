@@ -24,6 +24,11 @@ struct Fixture
 /** A sound Collada document with one triangle, to start the others from. */
 std::string soundCollada();
 
+/** A sound Collada document whose one polygon has no corners: it imports
+    as one mesh with neither vertices nor indices.
+*/
+std::string emptyPolylistCollada();
+
 /** A sound baseline JPEG of the given size, as the framework writes one. */
 std::string soundJpeg (int width, int height);
 

@@ -14,7 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace OpenGL;
 
@@ -136,6 +139,85 @@ TEST (ModelImportProcess, contains_every_hostile_file_in_the_child)
             EXPECT_TRUE (outcome.result.data.meshes.empty());
         }
     }
+}
+
+TEST (ModelImportProcess, gives_a_polygon_without_corners_as_one_empty_mesh)
+{
+    ScopedFolder folder;
+    const auto file = folder.folder.getChildFile ("empty.dae");
+    ASSERT_TRUE (file.replaceWithText (HostileFixtures::emptyPolylistCollada(), false, false, "\n"));
+
+    const auto outcome = ModelImportProcess::run (file.getFullPathName().toStdString(), testLimits());
+    ASSERT_TRUE (outcome.completed) << outcome.failure;
+    EXPECT_TRUE (outcome.result.output.empty());
+    ASSERT_EQ (outcome.result.data.meshes.size(), 1u);
+    EXPECT_TRUE (outcome.result.data.meshes[0].vertices.empty());
+    EXPECT_TRUE (outcome.result.data.meshes[0].indices.empty());
+}
+
+TEST (ModelImportProcess, a_reply_too_large_for_memory_is_a_failure_not_an_exception)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's shadow memory takes more address space than any cap";
+#else
+    // A helper that writes what a hostile file made of it: one long texture
+    // path named by every four bytes of about 290 KB.
+    ScopedFolder folder;
+    std::string reply ("VDLMODEL\1\0\0\0", 12);
+    const auto number = [&reply] (std::uint32_t n)
+    { reply.append (reinterpret_cast<const char*> (&n), 4); };
+
+    number (0);
+    number (0);
+    number (0);
+    number (1);
+    number (15);
+    reply += "texture_diffuse";
+    number (65535);
+    reply += std::string (65535, 'p');
+    reply += std::string (20, '\0');
+    number (1);
+    number (0);
+    number (0);
+    number (56000);
+    reply += std::string (56000 * 4, '\0');
+    reply += std::string (26 * 4, '\0');
+    reply += "END.";
+
+    const auto replyFile = folder.folder.getChildFile ("reply");
+    ASSERT_TRUE (replyFile.replaceWithData (reply.data(), reply.size()));
+    const auto helper = writeScript (folder.folder, "hostile", "exec cat '" + replyFile.getFullPathName().toStdString() + "'");
+    const auto model = shippedModels().getChildFile ("Q-Pin.dae").getFullPathName().toStdString();
+
+    const auto child = fork();
+    ASSERT_GE (child, 0);
+
+    if (child == 0)
+    {
+        struct rlimit cap
+        {
+        };
+        cap.rlim_cur = cap.rlim_max = 2048ull * 1024 * 1024;
+
+        if (setrlimit (RLIMIT_AS, &cap) != 0)
+            _exit (10);
+
+        try
+        {
+            const auto outcome = ModelImportProcess::run (model, testLimits(), helper);
+            _exit (outcome.completed ? 11 : (outcome.failure.rfind ("the importer's reply is malformed", 0) == 0 ? 0 : 12));
+        }
+        catch (...)
+        {
+            _exit (13);
+        }
+    }
+
+    int status = 0;
+    ASSERT_EQ (waitpid (child, &status, 0), child);
+    ASSERT_TRUE (WIFEXITED (status)) << "ended on signal " << (WIFSIGNALED (status) ? WTERMSIG (status) : 0);
+    EXPECT_EQ (WEXITSTATUS (status), 0) << "11: accepted, 12: another failure, 13: threw";
+#endif
 }
 
 TEST (ModelImportProcess, tells_every_way_a_child_can_end)

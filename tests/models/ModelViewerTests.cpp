@@ -244,3 +244,36 @@ TEST (ModelViewer, stays_alive_on_a_file_that_takes_its_importer_down_and_opens_
     ASSERT_TRUE (waitForFrames (viewer, 2));
     viewer.shutdown();
 }
+
+TEST (ModelViewer, says_so_when_a_file_holds_nothing_to_draw)
+{
+    TemporaryFolder folder;
+    const auto models = folder.getFile ("models");
+    ASSERT_TRUE (models.createDirectory());
+    const auto empty = models.getChildFile ("empty.dae");
+    ASSERT_TRUE (empty.replaceWithText (HostileFixtures::emptyPolylistCollada(), false, false, "\n"));
+    ASSERT_TRUE (modelsFolder().getChildFile ("Q-Pin.dae").copyFileTo (models.getChildFile ("Q-Pin.dae")));
+
+    OpenGLTesting::CapturingLogger logger;
+    CountingViewer viewer (models, empty);
+    showViewer (viewer);
+
+    ASSERT_TRUE (OpenGLTesting::pumpUntil ([&]
+                                           { return viewer.getModelView().getNumberOfMeshes() == 1; },
+                                           20000));
+    ASSERT_TRUE (waitForFrames (viewer, 2));
+    EXPECT_EQ (viewer.getMessageLabel().getText(), "Nothing to draw: empty.dae: the file holds no faces");
+    EXPECT_TRUE (viewer.getMessageLabel().isShowing());
+    EXPECT_EQ (logger.countLinesContaining ("Model holds nothing to draw: " + empty.getFullPathName()), 1) << logger.getLines().joinIntoString ("\n");
+
+    // A file with faces clears the message.
+    ASSERT_TRUE (OpenGLTesting::pumpUntil ([&]
+                                           { return ! viewer.getDirectoryList().isStillLoading(); },
+                                           20000));
+    viewer.getFileList().setSelectedFile (models.getChildFile ("Q-Pin.dae"));
+    ASSERT_TRUE (OpenGLTesting::pumpUntil ([&]
+                                           { return viewer.getModelView().getNumberOfMeshes() == 2; },
+                                           20000));
+    EXPECT_EQ (viewer.getMessageLabel().getText(), "");
+    viewer.shutdown();
+}
