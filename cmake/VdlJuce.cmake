@@ -9,10 +9,11 @@ add_library (vdl_juce STATIC)
 # process's output has been read: fclose on the stream made over it, then
 # close on the number again. In between, any other thread can be given that
 # number for a file, a socket or a pipe of its own, and the second close takes
-# it away; the framework reads the desktop's theme and scale from gsettings in
-# this way on the message thread at start and whenever the displays change,
-# while the log, the part models and the import helper open and close files
-# on other threads. Lost that way, the X connection ends the program.
+# it away. The framework reads the desktop's theme and scale from gsettings in
+# this way on the message thread, at start and again when the desktop's
+# settings change, while the OpenGL driver, the log, the part models and the
+# import helper open and close files and connections on other threads; an X
+# connection lost that way ends the program.
 #
 # juce_core is therefore compiled from a copy of its one source file, beside a
 # copy of the one header of it that holds the fault, mended: the stream's
