@@ -57,11 +57,8 @@ void VandrelApplication::initialise (const juce::String&)
     // saves report, instead of ending the program and the user's session.
     std::signal (SIGXFSZ, SIG_IGN);
 
-    // Before any thread is started: the framework makes its desktop here,
-    // which (with no settings daemon to ask) reads the desktop's theme from
-    // a child process, and JUCE 7.0.5 closes that child's pipe twice. A file
-    // that another thread opened in between would lose its descriptor: a
-    // library of the OpenGL driver being loaded would fail to load.
+    // The framework makes its desktop and opens its display here, which the
+    // OpenGL driver's thread below needs.
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
 
     // Two slow first steps, each on a thread of its own, while this one opens
@@ -101,6 +98,11 @@ void VandrelApplication::initialise (const juce::String&)
     // only then, at the size the user left it.
     persistenceManager->load();
 
+    // From here on the state is the user's, and a lost X server does not
+    // take it along: before that, it is still what "LastRun.xml" holds.
+    connectionLoss = std::make_unique<X11ConnectionLoss> ([this]
+                                                          { saveAfterLostConnection(); });
+
     // Showing the window attaches the views' context.
     driver.waitUntilLoaded();
     mainWindow->setVisible (true);
@@ -114,6 +116,8 @@ void VandrelApplication::shutdown()
         if (const auto saved = persistenceManager->save(); saved.failed())
             juce::Logger::writeToLog (describeLastRunFailure (persistenceManager->getLastRunPath(), saved.getErrorMessage()));
 
+    // Saved already: a server lost from here on has nothing more to keep.
+    connectionLoss.reset();
     persistenceManager.reset();
     mainWindow.reset();
 
@@ -152,8 +156,22 @@ juce::File VandrelApplication::getLogFilePath()
         .getChildFile ("diagnostics.txt");
 }
 
+void VandrelApplication::saveAfterLostConnection()
+{
+    juce::Logger::writeToLog ("Lost the connection to the X server; saving the state before closing down");
+
+    if (persistenceManager == nullptr)
+        return;
+
+    if (const auto saved = persistenceManager->save(); saved.failed())
+        juce::Logger::writeToLog (describeLastRunFailure (persistenceManager->getLastRunPath(), saved.getErrorMessage()));
+    else
+        juce::Logger::writeToLog ("...Saved the state to \"LastRun.xml\" after losing the X connection");
+}
+
 void VandrelApplication::releaseEverything()
 {
+    connectionLoss.reset();
     persistenceManager.reset();
     commandController.reset();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DesktopCaret.h"
+#include "X11ConnectionLoss.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -42,6 +43,10 @@ public:
 private:
     void releaseEverything();
 
+    /** What Xlib's IO error handler does before the process ends: runs on
+        any thread, makes no X call. */
+    void saveAfterLostConnection();
+
     // First, so that it outlives every component that uses it.
     VdlLookAndFeel lookAndFeel;
     std::shared_ptr<MainWindow> mainWindow;
@@ -49,6 +54,7 @@ private:
     std::unique_ptr<juce::FileLogger> log;
     std::unique_ptr<ICommandController> commandController;
     std::shared_ptr<PersistenceManager> persistenceManager;
+    std::unique_ptr<X11ConnectionLoss> connectionLoss;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VandrelApplication)
 };

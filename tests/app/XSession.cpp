@@ -90,6 +90,15 @@ XSession::~XSession()
     server.kill();
 }
 
+void XSession::killServer()
+{
+    // Xlib's default IO error handler would end the test at the next request
+    // over a broken connection, and closing a display makes one.
+    display.reset();
+    server.kill();
+    windowManager.kill();
+}
+
 bool XSession::startServer (const std::string& logFolder)
 {
     // The server picks a free display number itself and tells it once it

@@ -128,6 +128,11 @@ public:
     /** The first shown window of the process with that title. */
     std::optional<WindowId> findWindowOf (int pid, const std::string& title) const;
 
+    /** Ends the X server, as a server that crashes or is shut down ends: the
+        connections of every client break. The session's own connection is
+        closed first; nothing else may be asked of the session afterwards. */
+    void killServer();
+
 private:
     struct DisplayDeleter
     {
