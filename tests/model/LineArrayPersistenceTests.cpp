@@ -101,12 +101,17 @@ TEST (LineArrayDocument, saved_and_restored_state_is_the_same)
                 a.setNumberOfModules (12);
                 a.setRiggingMode (4);
                 a.setSplayAngle (2, 10);
-                a.setAimingAngle (-2.25f);
+                a.setAimingAngle (-2.2f);
                 break;
             case 2:
                 a.setRiggingMode (2);
                 a.setNumberOfModules (5);
-                a.setAimingAngle (1.0f / 3.0f);
+                a.setAimingAngle (0.3f);
+                break;
+            case 3:
+                // The editor's largest count.
+                a.setNumberOfModules (99);
+                a.setSplayAngle (99, 4);
                 break;
             default:
                 a.setNumberOfModules (0);
@@ -114,7 +119,7 @@ TEST (LineArrayDocument, saved_and_restored_state_is_the_same)
         }
     };
 
-    for (int variant = 0; variant < 4; ++variant)
+    for (int variant = 0; variant < 5; ++variant)
     {
         SCOPED_TRACE (variant);
         LineArray original;
@@ -516,12 +521,13 @@ const std::vector<std::pair<const char*, std::function<void (LineArray&)>>>& ope
           { a.setRiggingMode (2); } },
         { "ground stack", [] (LineArray& a)
           { a.setRiggingMode (4); } },
-        // As the panel's editors set it, within the limits.
+        // As the panel's editors set it: a tenth of a degree within the
+        // limits (in single-pick-point mode it goes to the nearest hole).
         { "aiming angle 30 % up the range",
           [] (LineArray& a)
-          { a.setAimingAngle (a.getMinAimingAngle() + (a.getMaxAimingAngle() - a.getMinAimingAngle()) * 0.3f); } },
-        { "hole 32", [] (LineArray& a)
-          { a.setAimingAngle (a.getAimingAngleForPickPoint (0)); } },
+          { a.setAimingAngle (Geometry::nearestTenth (a.getMinAimingAngle() + (a.getMaxAimingAngle() - a.getMinAimingAngle()) * 0.3f)); } },
+        { "hole 32, or the lowest tenth", [] (LineArray& a)
+          { a.setAimingAngle (a.getRiggingMode() == 1 ? a.getAimingAngleForPickPoint (0) : Geometry::tenthAtOrAbove (a.getMinAimingAngle())); } },
         { "module 2 at 10", [] (LineArray& a)
           { a.setSplayAngle (2, 10); } },
     };

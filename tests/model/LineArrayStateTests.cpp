@@ -162,19 +162,31 @@ TEST_F (LineArrayState, ground_stack_accepts_any_aiming_angle_until_the_next_cha
     EXPECT_EQ (listener.take(), Events ({ "aiming", "splay" }));
 }
 
-TEST_F (LineArrayState, front_back_mode_uses_hole_one_and_keeps_the_aiming_angle)
+TEST_F (LineArrayState, front_back_mode_uses_hole_one_and_the_tenth_nearest_to_the_aiming_angle)
 {
+    // The editor of front-back mode offers tenths of a degree: the angle of
+    // hole 27 becomes the one it shows, and the loads are those of it.
     const auto aiming = array.getModuleAngle (1);
+    ASSERT_NEAR (aiming, -3.584f, 0.0005f);
 
     ASSERT_TRUE (array.setRiggingMode (2));
     EXPECT_EQ (currentHole (array), 1);
-    EXPECT_EQ (array.getModuleAngle (1), aiming);
-    EXPECT_EQ (listener.take(), Events ({ "mode" }));
+    EXPECT_EQ (array.getModuleAngle (1), -3.6f);
+    EXPECT_EQ (listener.take(), Events ({ "aiming", "mode" }));
 
+    // Back on the pick point, the angle is the hole's again.
     ASSERT_TRUE (array.setRiggingMode (1));
     EXPECT_EQ (currentHole (array), 27);
     EXPECT_EQ (array.getModuleAngle (1), aiming);
-    EXPECT_EQ (listener.take(), Events ({ "mode" }));
+    EXPECT_EQ (listener.take(), Events ({ "aiming", "mode" }));
+
+    // An angle the editor has set stays as it is through a change of mode.
+    ASSERT_TRUE (array.setRiggingMode (2));
+    ASSERT_TRUE (array.setAimingAngle (-2.0f));
+    const auto set = array.getModuleAngle (1);
+    ASSERT_TRUE (array.setRiggingMode (4));
+    ASSERT_TRUE (array.setRiggingMode (2));
+    EXPECT_EQ (array.getModuleAngle (1), set);
 }
 
 TEST_F (LineArrayState, front_back_keeps_the_aiming_angle_within_the_limits_as_they_change)
