@@ -741,3 +741,83 @@ TEST_F (AimingAngleAsShown, EachWayIntoTheseModesShowsTheLoadsOfTheShownAngle)
         expectTheLoadsOfTheShownAngle (used.user, *used.controller, c.name);
     }
 }
+
+// Any sequence of what a user can do on the panel, restarts included, ends
+// with the editor showing the model's angle and the loads of that angle.
+TEST_F (AimingAngleAsShown, EverySequenceOfPanelOperationsShowsTheLoadsOfTheShownAngle)
+{
+    const int counts[] = { 0, 1, 5, 8, 12, 20, 28, 40, 99 };
+    juce::Random random (20261216);
+
+    for (int sequence = 0; sequence < 30; ++sequence)
+    {
+        UsedPanel used;
+        auto& user = used.user;
+        auto& model = *used.controller;
+        std::string done;
+        juce::String saved;
+
+        for (int step = 0; step < 10; ++step)
+        {
+            const auto kind = random.nextInt (7);
+
+            if (kind == 0)
+            {
+                const auto count = counts[random.nextInt ((int) std::size (counts))];
+                done += " count " + std::to_string (count);
+                user.typeNumberOfModules (count);
+            }
+            else if (kind == 1)
+            {
+                const int modes[] = { 1, 2, 4 };
+                const auto mode = modes[random.nextInt (3)];
+                done += " mode " + std::to_string (mode);
+                user.chooseMode (mode);
+            }
+            else if (kind == 2 || kind == 3)
+            {
+                const auto increment = kind == 2;
+                const auto presses = 1 + random.nextInt (4);
+                done += std::string (" ") + (increment ? "+" : "-") + "x" + std::to_string (presses);
+
+                for (int i = 0; i < presses; ++i)
+                    user.press (increment);
+            }
+            else if (kind == 4 && model.getNumberOfModules() >= 2)
+            {
+                const auto module = 2 + random.nextInt (model.getNumberOfModules() - 1);
+                const auto allowed = model.getAllowedSplayAngles (module);
+                const auto degrees = allowed[random.nextInt (allowed.size())];
+                done += " splay " + std::to_string (module) + "=" + std::to_string (degrees);
+                EXPECT_TRUE (user.chooseSplayAngle (module, degrees)) << done;
+                EXPECT_EQ (model.getSplayAngle (module), degrees) << done;
+            }
+            else if (kind == 5)
+            {
+                // A restart: what was saved at an earlier step, or now.
+                if (saved.isEmpty() || random.nextBool())
+                {
+                    juce::XmlElement element ("RiggingComponent");
+                    used.panel.saveToXml (&element);
+                    saved = element.toString();
+                }
+
+                done += " restart";
+                used.panel.restoreFromXml (juce::parseXML (saved).get());
+            }
+            else
+            {
+                // A document from elsewhere, at an angle no editor offers.
+                const int modes[] = { 1, 2, 4 };
+                const auto mode = modes[random.nextInt (3)];
+                const auto count = counts[random.nextInt ((int) std::size (counts))];
+                const auto angle = juce::String (random.nextDouble() * 24.0 - 9.0, 4);
+                done += " document " + std::to_string (count) + " modules, mode " + std::to_string (mode) + ", " + angle.toStdString();
+                used.panel.restoreFromXml (riggingDocument ("<LineArray version=\"3\" modules=\"" + juce::String (count) + "\" type=\"" + juce::String (mode) + "\" aimingAngleHanging=\"" + angle + "\" aimingAngleGround=\"" + angle + "\"/>")
+                                               .get());
+            }
+
+            expectTheLoadsOfTheShownAngle (user, model, done);
+        }
+    }
+}

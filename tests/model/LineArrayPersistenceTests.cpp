@@ -1,5 +1,7 @@
 #include "LineArrayTestUtilities.h"
 
+#include <AttributeValues.h>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -312,6 +314,47 @@ TEST (LineArrayDocument, a_restored_aiming_angle_is_brought_within_the_limits)
         ASSERT_TRUE (set.setAimingAngle (array.getModuleAngle (1)));
         EXPECT_EQ (array.getMaxFrontLinkStress(), set.getMaxFrontLinkStress());
         EXPECT_EQ (array.getMaxRearLinkStress(), set.getMaxRearLinkStress());
+    }
+}
+
+TEST (LineArrayDocument, a_stored_tenth_within_the_limits_comes_back_bit_for_bit)
+{
+    // Every angle the editor of front-back and ground-stack modes offers on
+    // the default array, stored as an older program wrote it (the tenth's
+    // text) and as this one writes it (the value the set angle reads):
+    // restored, it is the angle that setting it gives, nothing more moves,
+    // and saved again it gives the same document.
+    for (const int mode : { 2, 4 })
+    {
+        LineArray limits;
+        ASSERT_TRUE (limits.setRiggingMode (mode));
+        const auto lowest = juce::roundToInt (Geometry::tenthAtOrAbove (limits.getMinAimingAngle()) * 10.0f);
+        const auto highest = juce::roundToInt (Geometry::tenthAtOrBelow (limits.getMaxAimingAngle()) * 10.0f);
+        ASSERT_LT (lowest, highest);
+        const auto* name = mode == 4 ? "aimingAngleGround" : "aimingAngleHanging";
+
+        for (int tenths = lowest; tenths <= highest; ++tenths)
+        {
+            const auto text = (tenths < 0 ? "-" : "") + juce::String (std::abs (tenths) / 10) + "." + juce::String (std::abs (tenths) % 10);
+            SCOPED_TRACE (juce::String (mode) + ": " + text);
+
+            LineArray set;
+            ASSERT_TRUE (set.setRiggingMode (mode));
+            ASSERT_TRUE (set.setAimingAngle (static_cast<float> (AttributeValues::parseDouble (text))));
+
+            for (const auto& stored : { text, AttributeValues::formatDouble (set.getModuleAngle (1)) })
+            {
+                auto element = parse (saveText (set));
+                element->setAttribute (name, stored);
+                LineArray restored;
+                restored.restoreFromXml (element.get());
+                ASSERT_EQ (restored.getModuleAngle (1), set.getModuleAngle (1)) << stored;
+                ASSERT_EQ (restored.getFrameAngle(), set.getFrameAngle()) << stored;
+                ASSERT_EQ (restored.getMaxFrontLinkStress(), set.getMaxFrontLinkStress()) << stored;
+                ASSERT_EQ (restored.getMaxRearLinkStress(), set.getMaxRearLinkStress()) << stored;
+                ASSERT_EQ (saveText (restored), saveText (set)) << stored;
+            }
+        }
     }
 }
 
