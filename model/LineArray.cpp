@@ -576,6 +576,13 @@ void LineArray::restoreFromXml (const juce::XmlElement* element)
          child = child->getNextElementWithTagName (Speaker::typeName))
         ++storedSpeakers;
 
+    // The splay angles of the modules in the array, to tell whether the
+    // document changed any of them.
+    juce::Array<int> previousSplayAngles;
+
+    for (int module = 1; module <= previousModules; ++module)
+        previousSplayAngles.add (getSplayAngle (module));
+
     addSpeakersUpTo (juce::jmax (numberOfModules, storedSpeakers));
 
     restoreChildren (*element);
@@ -630,13 +637,19 @@ void LineArray::restoreFromXml (const juce::XmlElement* element)
     batchUpdate = false;
     suspendNotifications = false;
 
-    // One pass, each listener told of each kind of change at most once. The
-    // splay angles are not announced: the listener refreshes everything on
-    // any of these.
+    // One pass, each listener told of each kind of change at most once.
     const bool modulesChanged = numberOfModules != previousModules;
     const bool modeChanged = riggingMode != previousMode;
     const bool aimingChanged = readAimingAngle() != previousAimingAngle || readStoredFrameAngle() != previousFrameAngle;
     const int count = numberOfModules;
+
+    // New splay angles change the loads and the limits of the aiming angle
+    // while the angle itself may stay: without a word of them the panel
+    // would go on showing the splay angles, limits and loads it had.
+    bool splaysChanged = false;
+
+    for (int module = 1; module <= juce::jmin (numberOfModules, previousSplayAngles.size()) && ! splaysChanged; ++module)
+        splaysChanged = getSplayAngle (module) != previousSplayAngles[module - 1];
 
     notify ([=] (Listener& l)
             {
@@ -648,6 +661,9 @@ void LineArray::restoreFromXml (const juce::XmlElement* element)
 
                 if (aimingChanged)
                     l.aimingAngleChanged();
+
+                if (splaysChanged)
+                    l.splayAnglesChanged();
             });
 }
 

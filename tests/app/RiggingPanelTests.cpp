@@ -1,6 +1,7 @@
 #include "MockLineArrayController.h"
 
 #include <CompactTextLookAndFeel.h>
+#include <Geometry.h>
 #include <LineArray.h>
 #include <LineArrayComponent.h>
 #include <LineArrayController.h>
@@ -475,6 +476,36 @@ TEST_F (RiggingPanelTest, ARestoredArrayIsShownInTheControls)
     EXPECT_EQ (editor().getText(), "12");
     EXPECT_EQ (splayTable().getNumRows(), 12);
     EXPECT_EQ (modes().getSelectedId(), 2);
+}
+
+// In front-back mode a document that differs only in splay angles leaves the
+// aiming angle as it was: the panel must still show its splay angles, the
+// editor's new limits and the loads they give.
+TEST_F (RiggingPanelTest, ARestoreThatChangesOnlySplayAnglesIsShown)
+{
+    ASSERT_TRUE (controller->setRiggingMode (2));
+    deliverPendingMessages();
+
+    auto otherController = makeController();
+    RiggingCalcComponent other (otherController);
+    ASSERT_TRUE (otherController->setRiggingMode (2));
+    ASSERT_TRUE (otherController->setSplayAngle (3, 0));
+    ASSERT_TRUE (otherController->setSplayAngle (8, 0));
+    ASSERT_EQ (otherController->getModuleAngle (1), controller->getModuleAngle (1));
+    ASSERT_NE (otherController->getMaxAimingAngle(), controller->getMaxAimingAngle());
+
+    juce::XmlElement element ("RiggingComponent");
+    other.saveToXml (&element);
+    panel.restoreFromXml (&element);
+
+    EXPECT_EQ (controller->getSplayAngle (3), 0);
+    auto* dropDown = dynamic_cast<TableCellComboBoxComponent*> (splayTable().getCellComponent (SplayAngleTable::splayAngleColumn, 2));
+    ASSERT_NE (dropDown, nullptr);
+    EXPECT_EQ (dropDown->getText(), "0");
+
+    auto* aiming = dynamic_cast<AimingAngleFrontBackTableCellComponent*> (splayTable().getCellComponent (SplayAngleTable::aimingAngleColumn, 0));
+    ASSERT_NE (aiming, nullptr);
+    EXPECT_EQ (aiming->getMaximum(), Geometry::tenthAtOrBelow (controller->getMaxAimingAngle()));
 }
 
 TEST_F (RiggingPanelTest, TheFirstViewElementIsTheGridViewsAndTheSecondTheCloseUps)

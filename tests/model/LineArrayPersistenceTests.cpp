@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <sstream>
@@ -143,8 +144,14 @@ TEST (LineArrayDocument, saved_and_restored_state_is_the_same)
         EXPECT_EQ (centreOfGravity (restored), centreOfGravity (original));
         EXPECT_EQ (hangingModules (restored), hangingModules (original));
 
-        for (auto event : listener.events)
-            EXPECT_NE (event, "splay");
+        // The splay angles are announced when a module of the array that
+        // was there before got another.
+        bool splaysDiffer = false;
+
+        for (int module = 1; module <= std::min (restored.getNumberOfModules(), LineArray().getNumberOfModules()); ++module)
+            splaysDiffer = splaysDiffer || restored.getSplayAngle (module) != LineArray().getSplayAngle (module);
+
+        EXPECT_EQ (std::count (listener.events.begin(), listener.events.end(), "splay"), splaysDiffer ? 1 : 0);
 
         // Restoring the same document again changes nothing and says nothing.
         listener.take();
@@ -153,7 +160,7 @@ TEST (LineArrayDocument, saved_and_restored_state_is_the_same)
     }
 }
 
-TEST (LineArrayDocument, restore_notifies_once_in_the_order_modules_mode_aiming)
+TEST (LineArrayDocument, restore_notifies_once_in_the_order_modules_mode_aiming_splays)
 {
     LineArray source;
     source.setNumberOfModules (5);
@@ -167,15 +174,26 @@ TEST (LineArrayDocument, restore_notifies_once_in_the_order_modules_mode_aiming)
     array.getListeners().add (&second);
 
     array.restoreFromXml (parse (text).get());
-    EXPECT_EQ (first.take(), Events ({ "modules(5)", "mode", "aiming" }));
-    EXPECT_EQ (second.take(), Events ({ "modules(5)", "mode", "aiming" }));
+    EXPECT_EQ (first.take(), Events ({ "modules(5)", "mode", "aiming", "splay" }));
+    EXPECT_EQ (second.take(), Events ({ "modules(5)", "mode", "aiming", "splay" }));
     EXPECT_EQ (array.getSplayAngle (3), 10);
 
-    // Only the splay angles differ: nothing is announced.
+    // Only the splay angles differ: they alone are announced, since the
+    // loads and the limits of the aiming angle follow from them.
     source.setSplayAngle (4, 16);
     source.setAimingAngle (0.0f);
     array.restoreFromXml (parse (saveText (source)).get());
     EXPECT_EQ (array.getSplayAngle (4), 16);
+    EXPECT_EQ (first.take(), Events ({ "splay" }));
+
+    // A module beyond the array is not part of what the panel shows.
+    source.setNumberOfModules (9);
+    source.setSplayAngle (9, 2);
+    source.setNumberOfModules (5);
+    array.restoreFromXml (parse (saveText (source)).get());
+    EXPECT_TRUE (first.take().empty());
+
+    array.restoreFromXml (parse (saveText (source)).get());
     EXPECT_TRUE (first.take().empty());
 }
 
