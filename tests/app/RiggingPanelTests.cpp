@@ -628,6 +628,25 @@ public:
         return true;
     }
 
+    /** Types an angle into the editor's text box and leaves it. */
+    bool typeAimingAngle (const juce::String& text)
+    {
+        auto* slider = aimingEditor();
+
+        if (slider == nullptr)
+            return false;
+
+        for (auto* child : slider->getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+            {
+                label->setText (text, juce::sendNotificationSync);
+                deliverPendingMessages();
+                return true;
+            }
+
+        return false;
+    }
+
     juce::String aimingText()
     {
         auto* slider = aimingEditor();
@@ -790,7 +809,7 @@ TEST_F (AimingAngleAsShown, EverySequenceOfPanelOperationsShowsTheLoadsOfTheShow
 
         for (int step = 0; step < 10; ++step)
         {
-            const auto kind = random.nextInt (7);
+            const auto kind = random.nextInt (8);
 
             if (kind == 0)
             {
@@ -822,6 +841,19 @@ TEST_F (AimingAngleAsShown, EverySequenceOfPanelOperationsShowsTheLoadsOfTheShow
                 done += " splay " + std::to_string (module) + "=" + std::to_string (degrees);
                 EXPECT_TRUE (user.chooseSplayAngle (module, degrees)) << done;
                 EXPECT_EQ (model.getSplayAngle (module), degrees) << done;
+            }
+            else if (kind == 6)
+            {
+                // A typed angle, with more decimals than the editor shows.
+                const auto angle = juce::String (random.nextDouble() * 50.0 - 15.0, 3);
+                done += " typed " + angle.toStdString();
+                const auto hasEditor = user.typeAimingAngle (angle);
+
+                if (hasEditor && model.getRiggingMode() != 1)
+                {
+                    auto* editor = user.aimingEditor();
+                    EXPECT_NEAR (model.getModuleAngle (1), juce::jlimit (editor->getMinimum(), editor->getMaximum(), angle.getDoubleValue()), 0.0501) << done;
+                }
             }
             else if (kind == 5)
             {
