@@ -700,7 +700,6 @@ juce::String longStraightArray (const juce::String& aimingAngle)
 
     return "<LineArray version=\"3\" modules=\"28\" type=\"1\" hangingModules=\"-1\" aimingAngleHanging=\"" + aimingAngle + "\" aimingAngleGround=\"0\">" + speakers + "</LineArray>";
 }
-} // namespace
 
 /** The angle the editor shows is the model's, and the loads shown are those
     of that angle: taking the shown angle from the editor, as one step of its
@@ -749,6 +748,7 @@ struct UsedPanel
     RiggingCalcComponent panel { controller };
     PanelUser user { panel };
 };
+} // namespace
 
 using AimingAngleAsShown = RiggingPanelTest;
 
