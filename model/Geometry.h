@@ -95,4 +95,14 @@ inline float tenthAtOrBelow (float degrees) noexcept
 {
     return std::floor (degrees * 10.0f) / 10.0f;
 }
+
+/** The tenth of a degree nearest to an angle, in the same single-precision
+    form as the two above, so that an angle already on a tenth (as the editor
+    sends it, or a document stores it) comes back bit for bit. The angle is
+    multiplied in double precision, where the product is exact.
+*/
+inline float nearestTenth (float degrees) noexcept
+{
+    return static_cast<float> (std::round (static_cast<double> (degrees) * 10.0)) / 10.0f;
+}
 } // namespace Geometry

@@ -61,9 +61,11 @@ public:
     virtual float getAimingAngleForPickPoint (int index) const = 0;
     /** The limits of the aiming angle outside single-pick-point mode: the
         ground-stack frame's own, or on the hanging frame the angles of the
-        two end holes, the smaller first. Whenever they change (module count,
-        splay angles, mode, restore) the aiming angle is brought within them;
-        setAimingAngle itself takes any value. */
+        two end holes, the smaller first. Whenever they or the angle may
+        change (module count, splay angles, mode, restore) the aiming angle
+        becomes the one the panel's editor shows: the nearest tenth of a
+        degree within them rounded inwards. setAimingAngle itself takes any
+        value. */
     virtual float getMinAimingAngle() const = 0;
     virtual float getMaxAimingAngle() const = 0;
     virtual int getPickPointForAimingAngle (float degrees) const = 0;

@@ -576,6 +576,13 @@ void LineArray::restoreFromXml (const juce::XmlElement* element)
          child = child->getNextElementWithTagName (Speaker::typeName))
         ++storedSpeakers;
 
+    // The splay angles of the modules in the array, to tell whether the
+    // document changed any of them.
+    juce::Array<int> previousSplayAngles;
+
+    for (int module = 1; module <= previousModules; ++module)
+        previousSplayAngles.add (getSplayAngle (module));
+
     addSpeakersUpTo (juce::jmax (numberOfModules, storedSpeakers));
 
     restoreChildren (*element);
@@ -630,13 +637,19 @@ void LineArray::restoreFromXml (const juce::XmlElement* element)
     batchUpdate = false;
     suspendNotifications = false;
 
-    // One pass, each listener told of each kind of change at most once. The
-    // splay angles are not announced: the listener refreshes everything on
-    // any of these.
+    // One pass, each listener told of each kind of change at most once.
     const bool modulesChanged = numberOfModules != previousModules;
     const bool modeChanged = riggingMode != previousMode;
     const bool aimingChanged = readAimingAngle() != previousAimingAngle || readStoredFrameAngle() != previousFrameAngle;
     const int count = numberOfModules;
+
+    // New splay angles change the loads and the limits of the aiming angle
+    // while the angle itself may stay: without a word of them the panel
+    // would go on showing the splay angles, limits and loads it had.
+    bool splaysChanged = false;
+
+    for (int module = 1; module <= juce::jmin (numberOfModules, previousSplayAngles.size()) && ! splaysChanged; ++module)
+        splaysChanged = getSplayAngle (module) != previousSplayAngles[module - 1];
 
     notify ([=] (Listener& l)
             {
@@ -648,6 +661,9 @@ void LineArray::restoreFromXml (const juce::XmlElement* element)
 
                 if (aimingChanged)
                     l.aimingAngleChanged();
+
+                if (splaysChanged)
+                    l.splayAnglesChanged();
             });
 }
 
@@ -866,25 +882,43 @@ void LineArray::constrainAimingAngle()
         return;
     }
 
-    // Within the limits, which the panel's editor keeps to as well: the loads
-    // are always those of the angle the editor shows. On the hanging frame
-    // the pick point is the end hole, whose own angle is a limit, so the
-    // aiming angle itself is compared; on the ground-stack frame it is the
-    // frame angle plus an offset of 0, the aiming angle once a change of
-    // frame is complete.
+    // The aiming angle is one the panel's editor shows: a tenth of a degree
+    // within the limits rounded inwards, the editor's own range. On the
+    // hanging frame the pick point is the end hole, whose own angle is a
+    // limit, so the aiming angle itself is compared; on the ground-stack
+    // frame it is the frame angle plus an offset of 0, the aiming angle once
+    // a change of frame is complete.
     const auto angle = isGroundStack() ? getAimingAngleForPickPoint (-1) : readKeptAimingAngle();
     const auto lowest = getMinAimingAngle();
     const auto highest = getMaxAimingAngle();
+    const auto lowestTenth = Geometry::tenthAtOrAbove (lowest);
+    const auto highestTenth = Geometry::tenthAtOrBelow (highest);
 
-    // An angle outside the limits goes to the nearest tenth within them, the
-    // value the editor offers and shows there; without one, to the limit.
-    // One within them stays as it is, so that a restore changes nothing.
-    const auto hasTenth = Geometry::tenthAtOrAbove (lowest) <= Geometry::tenthAtOrBelow (highest);
+    // An angle the editor would show otherwise (the one a mode, a count, a
+    // splay or a document left) becomes the one it shows, so that the loads
+    // are always those of the angle on screen. One already on a tenth within
+    // them stays as it is, bit for bit.
+    if (lowestTenth <= highestTenth)
+    {
+        const auto shown = juce::jlimit (lowestTenth, highestTenth, Geometry::nearestTenth (angle));
 
-    if (angle < lowest)
-        setAimingAngle (hasTenth ? Geometry::tenthAtOrAbove (lowest) : lowest);
+        // Set, a tenth comes back from the frame angle as the offset plus
+        // the tenth less the offset, which may differ from it in the last
+        // bit: that is the angle the editor's value gives, and it stays too.
+        const auto frameAngleOfShown = shown - getAngleOffset();
+
+        if (shown != angle && getAngleOffset() + frameAngleOfShown != angle)
+            setAimingAngle (shown);
+    }
+    else if (angle < lowest)
+    {
+        // Limits closer than a tenth: no angle is one the editor offers.
+        setAimingAngle (lowest);
+    }
     else if (angle > highest)
-        setAimingAngle (hasTenth ? Geometry::tenthAtOrBelow (highest) : highest);
+    {
+        setAimingAngle (highest);
+    }
 }
 
 float LineArray::getPickPointPositionForFrameAngle (float frameAngle) const

@@ -16,6 +16,7 @@
 #include <LineArray.h>
 #include <LineArrayController.h>
 #include <RiggingCalcComponent.h>
+#include <ShownNumbers.h>
 #include <SplayAngleTable.h>
 #include <TableCellComponents.h>
 
@@ -721,6 +722,17 @@ TEST_F (RiggingPanelEndToEnd, AimingAngleEditorStepsThroughTheHolesOrThroughDegr
 
     auto* degrees = dynamic_cast<AimingAngleFrontBackTableCellComponent*> (reference.getAimingEditor());
     ASSERT_NE (degrees, nullptr);
+
+    // Hole 26's angle, -2.755, becomes the tenth the editor shows, and the
+    // loads are those of -2.8: 926, 420 and 42.9 would be the hole's own.
+    using Column = InPositionTable::ColumnIds;
+    EXPECT_EQ (degrees->getTextFromValue (degrees->getValue()), "-2.8");
+    EXPECT_EQ (ShownNumbers::withDecimals (controller.getModuleAngle (1), 1), "-2.8");
+    EXPECT_EQ (loadText (reference, 1, Column::loadColumn), "928");
+    EXPECT_EQ (loadText (reference, 1, Column::designFactorColumn), "19.4");
+    EXPECT_EQ (loadText (reference, 2, Column::loadColumn), "422");
+    EXPECT_EQ (loadText (reference, 2, Column::designFactorColumn), "42.7");
+
     EXPECT_EQ (juce::String (degrees->getMinimum(), 1), "-7.7");
     EXPECT_EQ (juce::String (degrees->getMaximum(), 1), "16.3");
     degrees->setValue (degrees->getMinimum(), juce::sendNotificationSync);

@@ -1,10 +1,12 @@
 #include "MockLineArrayController.h"
 
 #include <CompactTextLookAndFeel.h>
+#include <Geometry.h>
 #include <LineArray.h>
 #include <LineArrayComponent.h>
 #include <LineArrayController.h>
 #include <RiggingCalcComponent.h>
+#include <ShownNumbers.h>
 #include <TableCellComponents.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -12,8 +14,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 using ::testing::_;
 using ::testing::NiceMock;
@@ -474,6 +478,36 @@ TEST_F (RiggingPanelTest, ARestoredArrayIsShownInTheControls)
     EXPECT_EQ (modes().getSelectedId(), 2);
 }
 
+// In front-back mode a document that differs only in splay angles leaves the
+// aiming angle as it was: the panel must still show its splay angles, the
+// editor's new limits and the loads they give.
+TEST_F (RiggingPanelTest, ARestoreThatChangesOnlySplayAnglesIsShown)
+{
+    ASSERT_TRUE (controller->setRiggingMode (2));
+    deliverPendingMessages();
+
+    auto otherController = makeController();
+    RiggingCalcComponent other (otherController);
+    ASSERT_TRUE (otherController->setRiggingMode (2));
+    ASSERT_TRUE (otherController->setSplayAngle (3, 0));
+    ASSERT_TRUE (otherController->setSplayAngle (8, 0));
+    ASSERT_EQ (otherController->getModuleAngle (1), controller->getModuleAngle (1));
+    ASSERT_NE (otherController->getMaxAimingAngle(), controller->getMaxAimingAngle());
+
+    juce::XmlElement element ("RiggingComponent");
+    other.saveToXml (&element);
+    panel.restoreFromXml (&element);
+
+    EXPECT_EQ (controller->getSplayAngle (3), 0);
+    auto* dropDown = dynamic_cast<TableCellComboBoxComponent*> (splayTable().getCellComponent (SplayAngleTable::splayAngleColumn, 2));
+    ASSERT_NE (dropDown, nullptr);
+    EXPECT_EQ (dropDown->getText(), "0");
+
+    auto* aiming = dynamic_cast<AimingAngleFrontBackTableCellComponent*> (splayTable().getCellComponent (SplayAngleTable::aimingAngleColumn, 0));
+    ASSERT_NE (aiming, nullptr);
+    EXPECT_EQ (aiming->getMaximum(), Geometry::tenthAtOrBelow (controller->getMaxAimingAngle()));
+}
+
 TEST_F (RiggingPanelTest, TheFirstViewElementIsTheGridViewsAndTheSecondTheCloseUps)
 {
     juce::XmlElement element ("RiggingComponent");
@@ -492,3 +526,361 @@ TEST_F (RiggingPanelTest, TheFirstViewElementIsTheGridViewsAndTheSecondTheCloseU
     EXPECT_FLOAT_EQ (other.getCloseUpView().getPixelsPerInch(), 3.5f);
 }
 } // namespace
+
+//==============================================================================
+// The aiming angle as a user meets it in front-back and ground-stack modes:
+// the editor shows an angle and the in-position table the loads, and the two
+// must belong together after whatever led there.
+namespace
+{
+/** What the panel shows of the array's aiming angle and loads. */
+struct Shown
+{
+    juce::String aimingAngle, secondModule, totalWeight, rear, rearFactor, front, frontFactor, net;
+    juce::Colour netColour;
+
+    bool operator== (const Shown& other) const
+    {
+        return aimingAngle == other.aimingAngle && secondModule == other.secondModule && totalWeight == other.totalWeight && rear == other.rear && rearFactor == other.rearFactor && front == other.front && frontFactor == other.frontFactor && net == other.net && netColour == other.netColour;
+    }
+};
+
+std::ostream& operator<< (std::ostream& stream, const Shown& s)
+{
+    return stream << "aiming " << s.aimingAngle << ", module 2 " << s.secondModule << ", weight " << s.totalWeight
+                  << ", rear " << s.rear << " (" << s.rearFactor << "), front " << s.front << " (" << s.frontFactor
+                  << "), net " << s.net << " " << s.netColour.toDisplayString (false);
+}
+
+/** A panel over a real array, used through its controls the way the
+    framework delivers a user's input to them. */
+class PanelUser
+{
+public:
+    explicit PanelUser (RiggingCalcComponent& panelToUse)
+        : panel (panelToUse)
+    {
+    }
+
+    void typeNumberOfModules (int count)
+    {
+        panel.getNumberOfModulesEditor().setText (count == 0 ? juce::String() : juce::String (count), true);
+        deliverPendingMessages();
+    }
+
+    void chooseMode (int mode)
+    {
+        panel.getRiggingModeComboBox().setSelectedId (mode, juce::sendNotificationSync);
+        deliverPendingMessages();
+    }
+
+    /** Chooses a splay angle in a module's drop-down; false when its row
+        has no drop-down on screen. */
+    bool chooseSplayAngle (int module, int degrees)
+    {
+        auto& table = panel.getSplayAngleTable();
+        table.scrollToEnsureRowIsOnscreen (module - 1);
+        auto* dropDown = dynamic_cast<TableCellComboBoxComponent*> (table.getCellComponent (SplayAngleTable::splayAngleColumn, module - 1));
+
+        if (dropDown == nullptr)
+            return false;
+
+        for (int i = 0; i < dropDown->getNumItems(); ++i)
+            if (dropDown->getItemText (i) == juce::String (degrees))
+                dropDown->setSelectedItemIndex (i, juce::sendNotificationSync);
+
+        deliverPendingMessages();
+        return true;
+    }
+
+    juce::Slider* aimingEditor()
+    {
+        auto& table = panel.getSplayAngleTable();
+        table.scrollToEnsureRowIsOnscreen (0);
+        return dynamic_cast<juce::Slider*> (table.getCellComponent (SplayAngleTable::aimingAngleColumn, 0));
+    }
+
+    /** Clicks the editor's "+" or "-" button. */
+    bool press (bool increment)
+    {
+        auto* slider = aimingEditor();
+
+        if (slider == nullptr)
+            return false;
+
+        // "-" left of "+".
+        std::vector<juce::Button*> buttons;
+
+        for (auto* child : slider->getChildren())
+            if (auto* button = dynamic_cast<juce::Button*> (child))
+                buttons.push_back (button);
+
+        if (buttons.size() != 2)
+            return false;
+
+        std::sort (buttons.begin(), buttons.end(), [] (auto* a, auto* b)
+                   { return a->getX() < b->getX(); });
+        auto* left = buttons[0];
+        auto* right = buttons[1];
+
+        (increment ? right : left)->triggerClick();
+        deliverPendingMessages();
+        return true;
+    }
+
+    /** Types an angle into the editor's text box and leaves it. */
+    bool typeAimingAngle (const juce::String& text)
+    {
+        auto* slider = aimingEditor();
+
+        if (slider == nullptr)
+            return false;
+
+        for (auto* child : slider->getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+            {
+                label->setText (text, juce::sendNotificationSync);
+                deliverPendingMessages();
+                return true;
+            }
+
+        return false;
+    }
+
+    juce::String aimingText()
+    {
+        auto* slider = aimingEditor();
+
+        if (slider == nullptr)
+            return {};
+
+        for (auto* child : slider->getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                return label->getText();
+
+        return {};
+    }
+
+    Shown shown()
+    {
+        auto& loads = panel.getInPositionTable();
+        const auto net = controllerLoads().getNetDesignFactor();
+        using Column = InPositionTable::ColumnIds;
+
+        return { aimingText(),
+                 panel.getSplayAngleTable().getPaintedText (1, SplayAngleTable::aimingAngleColumn),
+                 loads.getCellText (0, Column::loadColumn),
+                 loads.getCellText (1, Column::loadColumn),
+                 loads.getCellText (1, Column::designFactorColumn),
+                 loads.getCellText (2, Column::loadColumn),
+                 loads.getCellText (2, Column::designFactorColumn),
+                 InPositionTable::formatOneDecimal (net),
+                 InPositionTable::getNetDesignFactorColours (net).background };
+    }
+
+    std::function<const ILineArrayController&()> controllerLoads;
+
+private:
+    RiggingCalcComponent& panel;
+};
+
+/** A rigging element with that line array, as a document carries it. */
+std::unique_ptr<juce::XmlElement> riggingDocument (const juce::String& lineArray)
+{
+    return juce::parseXML ("<RiggingComponent version=\"1\">" + lineArray + "</RiggingComponent>");
+}
+
+/** A straight array of 28 modules below a first one at 20 degrees. */
+juce::String longStraightArray (const juce::String& aimingAngle)
+{
+    juce::String speakers = "<Speaker version=\"1\" splayAngle=\"20\"/>";
+
+    for (int i = 2; i <= 28; ++i)
+        speakers << "<Speaker version=\"1\" splayAngle=\"0\"/>";
+
+    return "<LineArray version=\"3\" modules=\"28\" type=\"1\" hangingModules=\"-1\" aimingAngleHanging=\"" + aimingAngle + "\" aimingAngleGround=\"0\">" + speakers + "</LineArray>";
+}
+
+/** The angle the editor shows is the model's, and the loads shown are those
+    of that angle: taking the shown angle from the editor, as one step of its
+    buttons and one back does, changes nothing on screen nor in the model. */
+void expectTheLoadsOfTheShownAngle (PanelUser& user, ILineArrayController& controller, const std::string& where)
+{
+    const auto mode = controller.getRiggingMode();
+
+    if ((mode != 2 && mode != 4) || controller.getNumberOfModules() == 0)
+        return;
+
+    auto* editor = user.aimingEditor();
+    ASSERT_NE (dynamic_cast<AimingAngleFrontBackTableCellComponent*> (editor), nullptr) << where;
+
+    const auto before = user.shown();
+    const auto angle = controller.getModuleAngle (1);
+    const auto front = controller.getMaxFrontLinkStress();
+    const auto rear = controller.getMaxRearLinkStress();
+    // The model's angle reads as the editor's text.
+    EXPECT_EQ (ShownNumbers::withDecimals (angle, 1), before.aimingAngle) << where << ": " << before;
+
+    // Up and back, or down and back at the top of the range.
+    const auto atTop = editor->getValue() + editor->getInterval() > editor->getMaximum();
+    ASSERT_TRUE (user.press (! atTop));
+    ASSERT_TRUE (user.press (atTop));
+
+    EXPECT_EQ (user.shown(), before) << where;
+    EXPECT_EQ (controller.getModuleAngle (1), angle) << where;
+    EXPECT_EQ (controller.getMaxFrontLinkStress(), front) << where;
+    EXPECT_EQ (controller.getMaxRearLinkStress(), rear) << where;
+}
+
+/** A panel of its own over a new array with its defaults. */
+struct UsedPanel
+{
+    UsedPanel()
+    {
+        panel.setSize (1000, 700);
+        panel.setVisible (true);
+        user.controllerLoads = [this]() -> const ILineArrayController&
+        { return *controller; };
+        deliverPendingMessages();
+    }
+
+    std::shared_ptr<ILineArrayController> controller = makeController();
+    RiggingCalcComponent panel { controller };
+    PanelUser user { panel };
+};
+} // namespace
+
+using AimingAngleAsShown = RiggingPanelTest;
+
+TEST_F (AimingAngleAsShown, EachWayIntoTheseModesShowsTheLoadsOfTheShownAngle)
+{
+    const struct Case
+    {
+        const char* name;
+        std::function<void (PanelUser&, RiggingCalcComponent&)> steps;
+        Shown expected;
+    } cases[] = {
+        { "20 modules, then front-back",
+          [] (PanelUser& u, RiggingCalcComponent&)
+          { u.typeNumberOfModules (20); u.chooseMode (2); },
+          { "22.1", "20.1", "1311", "4505", "4.0", "3550", "5.1", "4.0", juce::Colour (0xffff0000) } },
+        { "down to hole 32, then front-back",
+          [] (PanelUser& u, RiggingCalcComponent&)
+          { for (int i = 0; i < 5; ++i) u.press (false); u.chooseMode (2); },
+          { "-7.7", "-9.7", "546", "1158", "15.5", "649", "27.8", "15.5", juce::Colours::white } },
+        { "front-back",
+          [] (PanelUser& u, RiggingCalcComponent&)
+          { u.chooseMode (2); },
+          { "-3.6", "-5.6", "546", "966", "18.6", "459", "39.2", "18.6", juce::Colours::white } },
+        { "ground stack restored at 2.36 degrees",
+          [] (PanelUser&, RiggingCalcComponent& p)
+          { p.restoreFromXml (riggingDocument ("<LineArray version=\"3\" type=\"4\" aimingAngleGround=\"2.36\"/>").get()); },
+          { "2.4", "4.4", "569", "910", "19.8", "405", "44.5", "19.8", juce::Colours::white } },
+        { "28 modules hung at 2.1663 degrees, then front-back",
+          [] (PanelUser& u, RiggingCalcComponent& p)
+          { p.restoreFromXml (riggingDocument (longStraightArray ("2.1663")).get()); u.chooseMode (2); },
+          { "2.1", "2.1", "1821", "325", "55.5", "1791", "10.1", "10.1", juce::Colours::white } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        UsedPanel used;
+        c.steps (used.user, used.panel);
+        EXPECT_EQ (used.user.shown(), c.expected);
+        expectTheLoadsOfTheShownAngle (used.user, *used.controller, c.name);
+    }
+}
+
+// Any sequence of what a user can do on the panel, restarts included, ends
+// with the editor showing the model's angle and the loads of that angle.
+TEST_F (AimingAngleAsShown, EverySequenceOfPanelOperationsShowsTheLoadsOfTheShownAngle)
+{
+    const int counts[] = { 0, 1, 5, 8, 12, 20, 28, 40, 99 };
+    juce::Random random (20261216);
+
+    for (int sequence = 0; sequence < 30; ++sequence)
+    {
+        UsedPanel used;
+        auto& user = used.user;
+        auto& model = *used.controller;
+        std::string done;
+        juce::String saved;
+
+        for (int step = 0; step < 10; ++step)
+        {
+            const auto kind = random.nextInt (8);
+
+            if (kind == 0)
+            {
+                const auto count = counts[random.nextInt ((int) std::size (counts))];
+                done += " count " + std::to_string (count);
+                user.typeNumberOfModules (count);
+            }
+            else if (kind == 1)
+            {
+                const int modes[] = { 1, 2, 4 };
+                const auto mode = modes[random.nextInt (3)];
+                done += " mode " + std::to_string (mode);
+                user.chooseMode (mode);
+            }
+            else if (kind == 2 || kind == 3)
+            {
+                const auto increment = kind == 2;
+                const auto presses = 1 + random.nextInt (4);
+                done += std::string (" ") + (increment ? "+" : "-") + "x" + std::to_string (presses);
+
+                for (int i = 0; i < presses; ++i)
+                    user.press (increment);
+            }
+            else if (kind == 4 && model.getNumberOfModules() >= 2)
+            {
+                const auto module = 2 + random.nextInt (model.getNumberOfModules() - 1);
+                const auto allowed = model.getAllowedSplayAngles (module);
+                const auto degrees = allowed[random.nextInt (allowed.size())];
+                done += " splay " + std::to_string (module) + "=" + std::to_string (degrees);
+                EXPECT_TRUE (user.chooseSplayAngle (module, degrees)) << done;
+                EXPECT_EQ (model.getSplayAngle (module), degrees) << done;
+            }
+            else if (kind == 6)
+            {
+                // A typed angle, with more decimals than the editor shows.
+                const auto angle = juce::String (random.nextDouble() * 50.0 - 15.0, 3);
+                done += " typed " + angle.toStdString();
+                const auto hasEditor = user.typeAimingAngle (angle);
+
+                if (hasEditor && model.getRiggingMode() != 1)
+                {
+                    auto* editor = user.aimingEditor();
+                    EXPECT_NEAR (model.getModuleAngle (1), juce::jlimit (editor->getMinimum(), editor->getMaximum(), angle.getDoubleValue()), 0.0501) << done;
+                }
+            }
+            else if (kind == 5)
+            {
+                // A restart: what was saved at an earlier step, or now.
+                if (saved.isEmpty() || random.nextBool())
+                {
+                    juce::XmlElement element ("RiggingComponent");
+                    used.panel.saveToXml (&element);
+                    saved = element.toString();
+                }
+
+                done += " restart";
+                used.panel.restoreFromXml (juce::parseXML (saved).get());
+            }
+            else
+            {
+                // A document from elsewhere, at an angle no editor offers.
+                const int modes[] = { 1, 2, 4 };
+                const auto mode = modes[random.nextInt (3)];
+                const auto count = counts[random.nextInt ((int) std::size (counts))];
+                const auto angle = juce::String (random.nextDouble() * 24.0 - 9.0, 4);
+                done += " document " + std::to_string (count) + " modules, mode " + std::to_string (mode) + ", " + angle.toStdString();
+                used.panel.restoreFromXml (riggingDocument ("<LineArray version=\"3\" modules=\"" + juce::String (count) + "\" type=\"" + juce::String (mode) + "\" aimingAngleHanging=\"" + angle + "\" aimingAngleGround=\"" + angle + "\"/>")
+                                               .get());
+            }
+
+            expectTheLoadsOfTheShownAngle (user, model, done);
+        }
+    }
+}

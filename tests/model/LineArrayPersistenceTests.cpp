@@ -1,7 +1,10 @@
 #include "LineArrayTestUtilities.h"
 
+#include <AttributeValues.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <sstream>
@@ -101,12 +104,17 @@ TEST (LineArrayDocument, saved_and_restored_state_is_the_same)
                 a.setNumberOfModules (12);
                 a.setRiggingMode (4);
                 a.setSplayAngle (2, 10);
-                a.setAimingAngle (-2.25f);
+                a.setAimingAngle (-2.2f);
                 break;
             case 2:
                 a.setRiggingMode (2);
                 a.setNumberOfModules (5);
-                a.setAimingAngle (1.0f / 3.0f);
+                a.setAimingAngle (0.3f);
+                break;
+            case 3:
+                // The editor's largest count.
+                a.setNumberOfModules (99);
+                a.setSplayAngle (99, 4);
                 break;
             default:
                 a.setNumberOfModules (0);
@@ -114,7 +122,7 @@ TEST (LineArrayDocument, saved_and_restored_state_is_the_same)
         }
     };
 
-    for (int variant = 0; variant < 4; ++variant)
+    for (int variant = 0; variant < 5; ++variant)
     {
         SCOPED_TRACE (variant);
         LineArray original;
@@ -136,8 +144,14 @@ TEST (LineArrayDocument, saved_and_restored_state_is_the_same)
         EXPECT_EQ (centreOfGravity (restored), centreOfGravity (original));
         EXPECT_EQ (hangingModules (restored), hangingModules (original));
 
-        for (auto event : listener.events)
-            EXPECT_NE (event, "splay");
+        // The splay angles are announced when a module of the array that
+        // was there before got another.
+        bool splaysDiffer = false;
+
+        for (int module = 1; module <= std::min (restored.getNumberOfModules(), LineArray().getNumberOfModules()); ++module)
+            splaysDiffer = splaysDiffer || restored.getSplayAngle (module) != LineArray().getSplayAngle (module);
+
+        EXPECT_EQ (std::count (listener.events.begin(), listener.events.end(), "splay"), splaysDiffer ? 1 : 0);
 
         // Restoring the same document again changes nothing and says nothing.
         listener.take();
@@ -146,7 +160,7 @@ TEST (LineArrayDocument, saved_and_restored_state_is_the_same)
     }
 }
 
-TEST (LineArrayDocument, restore_notifies_once_in_the_order_modules_mode_aiming)
+TEST (LineArrayDocument, restore_notifies_once_in_the_order_modules_mode_aiming_splays)
 {
     LineArray source;
     source.setNumberOfModules (5);
@@ -160,15 +174,26 @@ TEST (LineArrayDocument, restore_notifies_once_in_the_order_modules_mode_aiming)
     array.getListeners().add (&second);
 
     array.restoreFromXml (parse (text).get());
-    EXPECT_EQ (first.take(), Events ({ "modules(5)", "mode", "aiming" }));
-    EXPECT_EQ (second.take(), Events ({ "modules(5)", "mode", "aiming" }));
+    EXPECT_EQ (first.take(), Events ({ "modules(5)", "mode", "aiming", "splay" }));
+    EXPECT_EQ (second.take(), Events ({ "modules(5)", "mode", "aiming", "splay" }));
     EXPECT_EQ (array.getSplayAngle (3), 10);
 
-    // Only the splay angles differ: nothing is announced.
+    // Only the splay angles differ: they alone are announced, since the
+    // loads and the limits of the aiming angle follow from them.
     source.setSplayAngle (4, 16);
     source.setAimingAngle (0.0f);
     array.restoreFromXml (parse (saveText (source)).get());
     EXPECT_EQ (array.getSplayAngle (4), 16);
+    EXPECT_EQ (first.take(), Events ({ "splay" }));
+
+    // A module beyond the array is not part of what the panel shows.
+    source.setNumberOfModules (9);
+    source.setSplayAngle (9, 2);
+    source.setNumberOfModules (5);
+    array.restoreFromXml (parse (saveText (source)).get());
+    EXPECT_TRUE (first.take().empty());
+
+    array.restoreFromXml (parse (saveText (source)).get());
     EXPECT_TRUE (first.take().empty());
 }
 
@@ -307,6 +332,47 @@ TEST (LineArrayDocument, a_restored_aiming_angle_is_brought_within_the_limits)
         ASSERT_TRUE (set.setAimingAngle (array.getModuleAngle (1)));
         EXPECT_EQ (array.getMaxFrontLinkStress(), set.getMaxFrontLinkStress());
         EXPECT_EQ (array.getMaxRearLinkStress(), set.getMaxRearLinkStress());
+    }
+}
+
+TEST (LineArrayDocument, a_stored_tenth_within_the_limits_comes_back_bit_for_bit)
+{
+    // Every angle the editor of front-back and ground-stack modes offers on
+    // the default array, stored as an older program wrote it (the tenth's
+    // text) and as this one writes it (the value the set angle reads):
+    // restored, it is the angle that setting it gives, nothing more moves,
+    // and saved again it gives the same document.
+    for (const int mode : { 2, 4 })
+    {
+        LineArray limits;
+        ASSERT_TRUE (limits.setRiggingMode (mode));
+        const auto lowest = juce::roundToInt (Geometry::tenthAtOrAbove (limits.getMinAimingAngle()) * 10.0f);
+        const auto highest = juce::roundToInt (Geometry::tenthAtOrBelow (limits.getMaxAimingAngle()) * 10.0f);
+        ASSERT_LT (lowest, highest);
+        const auto* name = mode == 4 ? "aimingAngleGround" : "aimingAngleHanging";
+
+        for (int tenths = lowest; tenths <= highest; ++tenths)
+        {
+            const auto text = (tenths < 0 ? "-" : "") + juce::String (std::abs (tenths) / 10) + "." + juce::String (std::abs (tenths) % 10);
+            SCOPED_TRACE (juce::String (mode) + ": " + text);
+
+            LineArray set;
+            ASSERT_TRUE (set.setRiggingMode (mode));
+            ASSERT_TRUE (set.setAimingAngle (static_cast<float> (AttributeValues::parseDouble (text))));
+
+            for (const auto& stored : { text, AttributeValues::formatDouble (set.getModuleAngle (1)) })
+            {
+                auto element = parse (saveText (set));
+                element->setAttribute (name, stored);
+                LineArray restored;
+                restored.restoreFromXml (element.get());
+                ASSERT_EQ (restored.getModuleAngle (1), set.getModuleAngle (1)) << stored;
+                ASSERT_EQ (restored.getFrameAngle(), set.getFrameAngle()) << stored;
+                ASSERT_EQ (restored.getMaxFrontLinkStress(), set.getMaxFrontLinkStress()) << stored;
+                ASSERT_EQ (restored.getMaxRearLinkStress(), set.getMaxRearLinkStress()) << stored;
+                ASSERT_EQ (saveText (restored), saveText (set)) << stored;
+            }
+        }
     }
 }
 
@@ -516,12 +582,13 @@ const std::vector<std::pair<const char*, std::function<void (LineArray&)>>>& ope
           { a.setRiggingMode (2); } },
         { "ground stack", [] (LineArray& a)
           { a.setRiggingMode (4); } },
-        // As the panel's editors set it, within the limits.
+        // As the panel's editors set it: a tenth of a degree within the
+        // limits (in single-pick-point mode it goes to the nearest hole).
         { "aiming angle 30 % up the range",
           [] (LineArray& a)
-          { a.setAimingAngle (a.getMinAimingAngle() + (a.getMaxAimingAngle() - a.getMinAimingAngle()) * 0.3f); } },
-        { "hole 32", [] (LineArray& a)
-          { a.setAimingAngle (a.getAimingAngleForPickPoint (0)); } },
+          { a.setAimingAngle (Geometry::nearestTenth (a.getMinAimingAngle() + (a.getMaxAimingAngle() - a.getMinAimingAngle()) * 0.3f)); } },
+        { "hole 32, or the lowest tenth", [] (LineArray& a)
+          { a.setAimingAngle (a.getRiggingMode() == 1 ? a.getAimingAngleForPickPoint (0) : Geometry::tenthAtOrAbove (a.getMinAimingAngle())); } },
         { "module 2 at 10", [] (LineArray& a)
           { a.setSplayAngle (2, 10); } },
     };

@@ -1,5 +1,7 @@
 #include "LineArrayTestUtilities.h"
 
+#include <AttributeValues.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -162,19 +164,72 @@ TEST_F (LineArrayState, ground_stack_accepts_any_aiming_angle_until_the_next_cha
     EXPECT_EQ (listener.take(), Events ({ "aiming", "splay" }));
 }
 
-TEST_F (LineArrayState, front_back_mode_uses_hole_one_and_keeps_the_aiming_angle)
+TEST_F (LineArrayState, front_back_mode_uses_hole_one_and_the_tenth_nearest_to_the_aiming_angle)
 {
+    // The editor of front-back mode offers tenths of a degree: the angle of
+    // hole 27 becomes the one it shows, and the loads are those of it.
     const auto aiming = array.getModuleAngle (1);
+    ASSERT_NEAR (aiming, -3.584f, 0.0005f);
 
     ASSERT_TRUE (array.setRiggingMode (2));
     EXPECT_EQ (currentHole (array), 1);
-    EXPECT_EQ (array.getModuleAngle (1), aiming);
-    EXPECT_EQ (listener.take(), Events ({ "mode" }));
+    EXPECT_EQ (array.getModuleAngle (1), -3.6f);
+    EXPECT_EQ (listener.take(), Events ({ "aiming", "mode" }));
 
+    // Back on the pick point, the angle is the hole's again.
     ASSERT_TRUE (array.setRiggingMode (1));
     EXPECT_EQ (currentHole (array), 27);
     EXPECT_EQ (array.getModuleAngle (1), aiming);
-    EXPECT_EQ (listener.take(), Events ({ "mode" }));
+    EXPECT_EQ (listener.take(), Events ({ "aiming", "mode" }));
+
+    // An angle the editor has set stays as it is, unannounced, through the
+    // changes that keep it within the limits, although the frame angle gives
+    // it back a bit off the tenth (-10 + 10.3 in single precision).
+    ASSERT_TRUE (array.setRiggingMode (2));
+    ASSERT_TRUE (array.setAimingAngle (0.3f));
+    const auto set = array.getModuleAngle (1);
+    ASSERT_NE (set, 0.3f);
+    listener.take();
+
+    ASSERT_TRUE (array.setSplayAngle (5, 10));
+    ASSERT_TRUE (array.setNumberOfModules (9));
+    EXPECT_EQ (listener.take(), Events ({ "splay", "modules(9)" }));
+    ASSERT_TRUE (array.setRiggingMode (4));
+    ASSERT_TRUE (array.setRiggingMode (2));
+    EXPECT_EQ (array.getModuleAngle (1), set);
+}
+
+TEST (AimingAngleTenths, a_tenth_as_the_editor_sends_it_is_a_tenth_to_the_model)
+{
+    // The editor sends its value as text, which the table reads as a double
+    // and narrows; the model rounds limits and angles to tenths in single
+    // precision. Every tenth up to 1000 degrees either way is one number for
+    // both, and every rounding leaves it where it is.
+    for (int tenths = -10000; tenths <= 10000; ++tenths)
+    {
+        const auto text = (tenths < 0 ? "-" : "") + juce::String (std::abs (tenths) / 10) + "." + juce::String (std::abs (tenths) % 10);
+        const auto sent = static_cast<float> (AttributeValues::parseDouble (text));
+        ASSERT_EQ (sent, static_cast<float> (tenths) / 10.0f) << text;
+        ASSERT_EQ (Geometry::nearestTenth (sent), sent) << text;
+        ASSERT_EQ (Geometry::tenthAtOrAbove (sent), sent) << text;
+        ASSERT_EQ (Geometry::tenthAtOrBelow (sent), sent) << text;
+    }
+
+    const struct
+    {
+        float angle, nearest;
+    } cases[] = {
+        { -3.583992f, -3.6f },
+        { 2.36f, 2.4f },
+        { 2.1663f, 2.2f },
+        { 22.0404f, 22.0f },
+        { -0.04f, -0.0f },
+        { 0.05f, 0.1f },
+        { -7.7647834f, -7.8f },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (Geometry::nearestTenth (c.angle), c.nearest) << c.angle;
 }
 
 TEST_F (LineArrayState, front_back_keeps_the_aiming_angle_within_the_limits_as_they_change)
@@ -335,7 +390,11 @@ TEST_F (LineArrayState, notifications_run_from_the_last_listener_to_the_first)
 
     struct Tagged final : ILineArray::Listener
     {
-        Tagged (std::vector<int>& o, int t) : order (o), tag (t) {}
+        Tagged (std::vector<int>& o, int t)
+            : order (o)
+            , tag (t)
+        {
+        }
         void numberOfModulesChanged (int) override { order.push_back (tag); }
         void splayAnglesChanged() override {}
         void aimingAngleChanged() override {}
