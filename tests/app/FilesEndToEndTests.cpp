@@ -24,6 +24,78 @@ bool isFifo (const juce::File& file)
     return lstat (file.getFullPathName().toRawUTF8(), &status) == 0 && S_ISFIFO (status.st_mode);
 }
 
+// On a KDE desktop (or wherever kdialog is found and zenity is not) the
+// framework runs kdialog itself, with the patterns that the program gives
+// it. This one stands in for kdialog as the zenity of NativeFileDialog does.
+class KdeFileDialog : public ApplicationEndToEnd
+{
+protected:
+    void SetUp() override
+    {
+        ApplicationEndToEnd::SetUp();
+
+        if (HasFatalFailure())
+            return;
+
+        const auto bin = root.getChildFile ("bin");
+        ASSERT_TRUE (bin.createDirectory().wasOk());
+        ASSERT_TRUE (juce::File ("/usr/bin/which").createSymbolicLink (bin.getChildFile ("which"), true));
+
+        const auto kdialog = bin.getChildFile ("kdialog");
+        ASSERT_TRUE (kdialog.replaceWithText ("#!/bin/sh\n"
+                                              "here=$(/usr/bin/dirname \"$0\")\n"
+                                              "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$here/arguments.txt\"\n"
+                                              "/bin/cat \"$here/answer.txt\"\n"
+                                              "exit 0\n",
+                                              false, false, "\n"));
+        ASSERT_TRUE (kdialog.setExecutePermission (true));
+    }
+
+    juce::StringArray chooseWith (XSession::WindowId window, int menuItem, const juce::File& answer)
+    {
+        const auto bin = root.getChildFile ("bin");
+        EXPECT_TRUE (bin.getChildFile ("answer.txt").replaceWithText (answer.getFullPathName() + "\n"));
+        bin.getChildFile ("arguments.txt").deleteFile();
+        chooseMenuItem (window, fileMenuX, menuItem);
+
+        const auto arguments = bin.getChildFile ("arguments.txt");
+        waitWhileNudging (window, startTimeout, [&]
+                          { return arguments.existsAsFile(); });
+        std::this_thread::sleep_for (300ms);
+        return readLines (arguments);
+    }
+};
+
+TEST_F (KdeFileDialog, KdialogIsGivenThePatternInAnyLetterCaseAndNamesAreSavedWhereItListsThem)
+{
+    auto [app, window] = launchAndWaitForWindow();
+    ASSERT_NE (window, 0u);
+    ASSERT_TRUE (session->waitForSize (window, defaultWidth, defaultWindowHeight, resizeTimeout).has_value());
+
+    const auto projects = root.getChildFile ("projects");
+    ASSERT_TRUE (projects.createDirectory().wasOk());
+
+    const auto saveArguments = chooseWith (window, 1, projects.getChildFile ("Main.Stage"));
+    EXPECT_TRUE (saveArguments.contains ("--getsavefilename")) << saveArguments.joinIntoString (" ");
+    EXPECT_TRUE (saveArguments.contains ("(*.vdl *.[vV][dD][lL])")) << saveArguments.joinIntoString (" ");
+    ASSERT_TRUE (waitWhileNudging (window, startTimeout, [&]
+                                   { return projects.getChildFile ("Main.Stage.vdl").existsAsFile(); }));
+
+    // A project in capitals, as another program or an older save may have
+    // named it, loads.
+    const auto upper = projects.getChildFile ("UPPER.VDL");
+    ASSERT_TRUE (upper.replaceWithText (lastRunDocument ("1100", "600")));
+    const auto loadArguments = chooseWith (window, 2, upper);
+    EXPECT_TRUE (loadArguments.contains ("--getopenfilename")) << loadArguments.joinIntoString (" ");
+    EXPECT_TRUE (loadArguments.contains ("(*.vdl *.[vV][dD][lL])")) << loadArguments.joinIntoString (" ");
+    EXPECT_TRUE (waitWhileNudging (window, resizeTimeout, [&]
+                                   { const auto g = session->getGeometry (window);
+                                     return g.has_value() && g->width == 1100; }));
+
+    closeAndExpectCleanExit (*app, window);
+    expectSavedSize (1100, 600);
+}
+
 // A FIFO where "LastRun.xml" belongs: the program starts with its defaults,
 // shows its window, and at the close puts the state in the FIFO's place.
 TEST_F (ApplicationEndToEnd, AFifoInPlaceOfLastRunStartsWithTheDefaultsAndIsReplacedAtTheClose)
