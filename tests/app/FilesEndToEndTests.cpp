@@ -114,6 +114,38 @@ TEST_F (ApplicationEndToEnd, AFifoInPlaceOfLastRunStartsWithTheDefaultsAndIsRepl
     EXPECT_EQ (lastNonEmptyLine (getLogFile()), closingLine);
 }
 
+// The framework's own browser lists a FIFO as a file. Chosen there, it
+// loads nothing, and the program goes on: the next dialog opens, and the
+// close button closes the program with its state saved.
+TEST_F (ApplicationEndToEnd, AFifoChosenInTheFrameworksBrowserLoadsNothingAndTheProgramGoesOn)
+{
+    ASSERT_TRUE (getDataFolder().createDirectory().wasOk());
+    const auto fifo = getDataFolder().getChildFile ("fifo.vdl");
+    ASSERT_TRUE (makeFifo (fifo));
+
+    auto [app, window] = launchAndWaitForWindow();
+    ASSERT_NE (window, 0u);
+    ASSERT_TRUE (resize (window, 1000, 700 + menuBarHeight).has_value());
+
+    chooseMenuItem (window, fileMenuX, 2);
+    const auto dialog = waitForDialog (*app, window, "Load Project File");
+    ASSERT_TRUE (dialog.has_value());
+    chooseFileInBrowser (*dialog, fifo);
+    ASSERT_TRUE (waitForDialogToGo (*app, window, "Load Project File"));
+
+    chooseMenuItem (window, fileMenuX, 2);
+    const auto next = waitForDialog (*app, window, "Load Project File");
+    ASSERT_TRUE (next.has_value()) << "the program stopped after the FIFO was chosen";
+    const auto geometry = session->getGeometry (*next);
+    ASSERT_TRUE (geometry.has_value());
+    ASSERT_TRUE (session->clickAt (*next, geometry->width - 145, geometry->height - 24));
+    ASSERT_TRUE (waitForDialogToGo (*app, window, "Load Project File"));
+
+    closeAndExpectCleanExit (*app, window);
+    expectSavedSize (1000, 700);
+    EXPECT_TRUE (isFifo (fifo));
+}
+
 // Loading a FIFO (or a socket, or a device) that the dialog offered: nothing
 // is loaded, and the program goes on at once: its menus open, a real project
 // loads after it, and the close button closes it.
