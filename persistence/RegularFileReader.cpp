@@ -35,15 +35,20 @@ private:
     const int fd;
 };
 
-int openWithoutWaiting (const std::string& path) noexcept
+int openRetrying (const std::string& path, int flags) noexcept
 {
     for (;;)
     {
-        const auto fd = ::open (path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        const auto fd = ::open (path.c_str(), flags);
 
         if (fd >= 0 || errno != EINTR)
             return fd;
     }
+}
+
+bool isSameFile (const struct stat& a, const struct stat& b) noexcept
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 Outcome outcomeOfFailedOpen (int error) noexcept
@@ -76,7 +81,26 @@ Outcome read (const std::string& path, std::size_t maximumBytes, std::string& by
     if (path.empty())
         return Outcome::missing;
 
-    const Descriptor file (openWithoutWaiting (path));
+    // First only looked at: a descriptor for the path alone opens no device
+    // and no FIFO, so their drivers and writers never learn of it.
+    struct stat named = {};
+
+    {
+        const Descriptor located (openRetrying (path, O_PATH | O_CLOEXEC));
+
+        if (located.get() < 0)
+            return outcomeOfFailedOpen (errno);
+
+        if (::fstat (located.get(), &named) != 0)
+            return Outcome::unreadable;
+    }
+
+    if (! S_ISREG (named.st_mode))
+        return Outcome::notARegularFile;
+
+    // Then opened, without waiting should something else have been put in
+    // its place meanwhile, and what was opened is the file that is read.
+    const Descriptor file (openRetrying (path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
 
     if (file.get() < 0)
         return outcomeOfFailedOpen (errno);
@@ -86,7 +110,7 @@ Outcome read (const std::string& path, std::size_t maximumBytes, std::string& by
     if (::fstat (file.get(), &status) != 0)
         return Outcome::unreadable;
 
-    if (! S_ISREG (status.st_mode))
+    if (! S_ISREG (status.st_mode) || ! isSameFile (named, status))
         return Outcome::notARegularFile;
 
     const auto size = static_cast<std::uint64_t> (std::max<off_t> (status.st_size, 0));

@@ -8,13 +8,15 @@
     files and their textures alike.
 
     A name is no promise about what it names. Opening a FIFO for reading
-    waits for a writer, for ever if none comes; a device may never end or
-    may answer the open itself; a folder or a socket is no file at all. So
-    the file is opened without waiting (and without becoming a terminal's
-    controlling process, and without being passed to a child process), the
-    opened descriptor is asked what it is, so that nothing can be put in its
-    place between the check and the read, and only a regular file is read,
-    never more than the bound the caller sets.
+    waits for a writer, for ever if none comes, and wakes a writer that
+    waits; opening a device runs its driver, which may act on the open
+    itself; a folder or a socket is no file at all. So the path is first
+    looked at through a descriptor that opens nothing, and only a regular
+    file is then opened: without waiting, without becoming a terminal's
+    controlling process and without being passed to a child process. The
+    opened descriptor must be that same regular file, so that nothing put in
+    its place in between is read, and never more than the bound the caller
+    sets is read.
 
     Free of the framework and of everything else: the import helper reads its
     files with it too.

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 namespace
 {
@@ -118,6 +120,44 @@ TEST_F (RegularFileReaderTest, FifosDevicesFoldersAndSocketsAreRefusedWithoutWai
         EXPECT_TRUE (bytes.empty()) << special;
         EXPECT_EQ (size, 0u) << special;
     }
+}
+
+// A FIFO is refused without being opened: a program waiting to write into
+// it is not woken, as it would be by a reader (and a device's driver is
+// not run).
+TEST_F (RegularFileReaderTest, AFifoIsRefusedWithoutBeingOpened)
+{
+    const auto fifo = path ("fifo.vdl");
+    ASSERT_TRUE (SpecialFiles::makeFifo (fifo));
+
+    std::atomic<bool> writerOpened { false };
+    std::thread writer ([&]
+                        {
+                            const auto fd = ::open (fifo.c_str(), O_WRONLY | O_CLOEXEC);
+                            writerOpened = true;
+
+                            if (fd >= 0)
+                                ::close (fd); });
+
+    // The writer waits in its open by now.
+    std::this_thread::sleep_for (std::chrono::milliseconds (200));
+
+    std::string bytes;
+    EXPECT_EQ (RegularFileReader::read (fifo, 1024, bytes), Outcome::notARegularFile);
+    std::this_thread::sleep_for (std::chrono::milliseconds (200));
+    EXPECT_FALSE (writerOpened.load()) << "the FIFO was opened for reading";
+
+    // Lets the writer go.
+    while (! writerOpened.load())
+    {
+        const auto reader = ::open (fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+
+        if (reader >= 0)
+            ::close (reader);
+    }
+
+    writer.join();
 }
 
 TEST_F (RegularFileReaderTest, EachRefusalNamesThePath)
