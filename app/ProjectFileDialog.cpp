@@ -16,7 +16,14 @@ namespace ProjectFileDialog
 {
 namespace
 {
+const juce::String projectExtension (".vdl");
+
+// What the dialogs show a user: the project's own pattern.
 const juce::String filePattern ("*.vdl");
+
+// GTK's patterns, which zenity's filter is made of, tell letter case apart;
+// a project saved as "Upper.VDL" must be listed too.
+const juce::String anyCasePattern ("*.[vV][dD][lL]");
 
 #if JUCE_LINUX
 /** zenity as the framework would pick it: wherever it is on the search path,
@@ -154,7 +161,9 @@ juce::StringArray getZenityArguments (Mode mode, const juce::String& title, cons
         arguments.add ("--confirm-overwrite");
     }
 
-    arguments.add ("--file-filter=" + filePattern);
+    // The filter is named by the project's pattern and matches it in any
+    // letter case.
+    arguments.add ("--file-filter=" + filePattern + " | " + anyCasePattern);
 
     // A trailing separator tells zenity that this is the folder to open in,
     // with no file name proposed.
@@ -175,13 +184,35 @@ std::optional<juce::File> getZenityChoice (int exitCode, bool endedNormally, con
     return juce::File (path);
 }
 
+juce::String getFrameworkPatterns()
+{
+    // The framework's own browser matches "*.vdl" in any letter case; kdialog
+    // is handed the same list and gets the pattern that says so as well.
+    return filePattern + ";" + anyCasePattern;
+}
+
 juce::File withProjectExtension (const juce::File& file)
 {
-    // "Main Stage." has no extension either, only a trailing dot.
-    if (file.getFileExtension().length() > 1)
-        return file;
+    // "Main Stage." is "Main Stage" with a trailing dot, not another name.
+    const auto name = file.getFileName().trimCharactersAtEnd (".");
 
-    return file.withFileExtension (filePattern.fromFirstOccurrenceOf (".", true, false));
+    if (name.endsWithIgnoreCase (projectExtension))
+        return file.getSiblingFile (name);
+
+    // Whatever else the name holds stays part of it: "Main.Stage" and
+    // "Show.vdl.bak" are names, and only a name ending in ".vdl" is listed
+    // by loading.
+    return file.getSiblingFile (name + projectExtension);
+}
+
+bool isUsableProjectName (const juce::File& file)
+{
+    const auto name = file.getFileName();
+
+    if (! name.endsWithIgnoreCase (projectExtension) || name.startsWithChar ('.'))
+        return false;
+
+    return name.dropLastCharacters (projectExtension.length()).trim().isNotEmpty();
 }
 
 namespace
@@ -197,6 +228,16 @@ bool mayReplace (const juce::File& file)
                                                "Cancel",
                                                nullptr,
                                                nullptr);
+}
+
+/** Tells why a name cannot be saved under, and that nothing was saved. */
+void refuseName (const juce::String& typed)
+{
+    juce::AlertWindow::showMessageBox (juce::MessageBoxIconType::WarningIcon,
+                                       unusableNameTitle,
+                                       describeUnusableName (typed),
+                                       "OK",
+                                       nullptr);
 }
 
 std::optional<juce::File> chooseInDialog (Mode mode, const juce::String& title, const juce::File& startFolder)
@@ -220,7 +261,7 @@ std::optional<juce::File> chooseInDialog (Mode mode, const juce::String& title, 
                            ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles | juce::FileBrowserComponent::warnAboutOverwriting
                            : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
 
-    juce::FileChooser chooser (title, startFolder, filePattern, true);
+    juce::FileChooser chooser (title, startFolder, getFrameworkPatterns(), true);
 
     if (! chooser.showDialog (flags, nullptr))
         return std::nullopt;
@@ -241,11 +282,31 @@ std::optional<juce::File> choose (Mode mode, const juce::String& title, const ju
     if (mode != Mode::save || ! chosen.has_value())
         return chosen;
 
+    // No name at all leaves the folder itself; a hidden file or one with
+    // nothing before ".vdl" would be saved where no dialog lists it.
+    if (chosen->isDirectory())
+    {
+        refuseName (*chosen == startFolder ? juce::String() : chosen->getFileName());
+        return std::nullopt;
+    }
+
     const auto file = withProjectExtension (*chosen);
+
+    if (! isUsableProjectName (file))
+    {
+        refuseName (chosen->getFileName());
+        return std::nullopt;
+    }
 
     if (file != *chosen && file.exists() && ! mayReplace (file))
         return std::nullopt;
 
     return file;
+}
+
+juce::String describeUnusableName (const juce::String& typed)
+{
+    const auto named = typed.isEmpty() ? juce::String ("No name was given.") : typed.quoted() + " is no name for a project.";
+    return named + "\n\nA project is saved under a name that does not start with a dot, followed by \".vdl\", so that \"Load Project...\" lists it.\n\nNothing was saved.";
 }
 } // namespace ProjectFileDialog

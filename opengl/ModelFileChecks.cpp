@@ -1,5 +1,7 @@
 #include "ModelFileChecks.h"
 
+#include <RegularFileReader.h>
+
 #include <stb/stb_image.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <limits>
 #include <system_error>
@@ -197,19 +198,17 @@ std::uint64_t findLargestCount (const std::string& text)
 
 std::string checkModelFile (const std::string& path)
 {
-    std::error_code error;
-    const auto size = std::filesystem::file_size (path, error);
+    std::string text;
+    const auto outcome = RegularFileReader::read (path, (std::size_t) maxModelFileBytes, text);
 
     // A missing or unreadable file is left to the importer, which reports it
     // in its own words.
-    if (error)
+    if (outcome == RegularFileReader::Outcome::missing || outcome == RegularFileReader::Outcome::unreadable)
         return {};
 
-    if (size > maxModelFileBytes)
-        return "File is larger than " + std::to_string (maxModelFileBytes) + " bytes: " + path;
+    if (outcome != RegularFileReader::Outcome::read)
+        return RegularFileReader::describe (outcome, path, (std::size_t) maxModelFileBytes);
 
-    std::ifstream stream (path, std::ios::binary);
-    const std::string text ((std::istreambuf_iterator<char> (stream)), std::istreambuf_iterator<char>());
     return checkModelText (text, path);
 }
 
@@ -302,18 +301,11 @@ bool isInsideFolder (const std::string& candidate, const std::string& folder)
 
 bool isAcceptableImage (const std::string& fileName, int maxSide)
 {
-    std::error_code error;
-    const auto size = std::filesystem::file_size (fileName, error);
+    std::string bytes;
 
-    if (error || size > maxModelFileBytes)
+    if (RegularFileReader::read (fileName, (std::size_t) maxModelFileBytes, bytes) != RegularFileReader::Outcome::read)
         return false;
 
-    std::ifstream stream (fileName, std::ios::binary);
-
-    if (! stream)
-        return false;
-
-    const std::string bytes ((std::istreambuf_iterator<char> (stream)), std::istreambuf_iterator<char>());
     return isAcceptableImageData (bytes, fileName, maxSide);
 }
 

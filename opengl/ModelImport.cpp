@@ -2,6 +2,8 @@
 
 #include "ModelFileChecks.h"
 
+#include <RegularFileReader.h>
+
 #include <assimp/Importer.hpp>
 #include <assimp/material.h>
 #include <assimp/postprocess.h>
@@ -12,7 +14,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -291,40 +292,16 @@ FileReader makePlainReader()
 {
     return [] (const std::string& path, std::string& bytes, std::string& refusal)
     {
-        std::error_code error;
-        const auto size = std::filesystem::file_size (path, error);
+        const auto outcome = RegularFileReader::read (path, (std::size_t) ModelFileChecks::maxModelFileBytes, bytes);
 
-        if (error)
-        {
-            refusal = "Unable to open file \"" + path + "\".";
-            return false;
-        }
+        if (outcome == RegularFileReader::Outcome::read)
+            return true;
 
-        if (size > ModelFileChecks::maxModelFileBytes)
-        {
-            refusal = "File is larger than " + std::to_string (ModelFileChecks::maxModelFileBytes) + " bytes: " + path;
-            return false;
-        }
-
-        std::ifstream stream (path, std::ios::binary);
-
-        if (! stream)
-        {
-            refusal = "Unable to open file \"" + path + "\".";
-            return false;
-        }
-
-        bytes.assign (std::istreambuf_iterator<char> (stream), std::istreambuf_iterator<char>());
-
-        // The file may have grown since its size was taken.
-        if (bytes.size() > ModelFileChecks::maxModelFileBytes)
-        {
-            bytes.clear();
-            refusal = "File is larger than " + std::to_string (ModelFileChecks::maxModelFileBytes) + " bytes: " + path;
-            return false;
-        }
-
-        return true;
+        // assimp's own words for a file that is not there.
+        refusal = outcome == RegularFileReader::Outcome::missing || outcome == RegularFileReader::Outcome::unreadable
+                      ? "Unable to open file \"" + path + "\"."
+                      : RegularFileReader::describe (outcome, path, (std::size_t) ModelFileChecks::maxModelFileBytes);
+        return false;
     };
 }
 

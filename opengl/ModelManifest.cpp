@@ -1,11 +1,11 @@
 #include "ModelManifest.h"
 
+#include <RegularFileReader.h>
+
 #include <openssl/evp.h>
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace OpenGL
@@ -90,33 +90,35 @@ bool readChecked (const std::string& folder, const std::string& path, std::strin
         return false;
     }
 
-    std::error_code error;
-    const auto size = std::filesystem::file_size (path, error);
+    // A file of another size is not ours: read no more than the entry's
+    // size, and the size the opened file reports tells the rest.
+    std::uint64_t size = 0;
+    const auto outcome = RegularFileReader::read (path, (std::size_t) entry->size, bytes, &size);
 
-    if (error)
+    if (outcome == RegularFileReader::Outcome::missing)
     {
         refusal = name + " is missing";
         return false;
     }
 
-    // Known before anything is read: a file of another size is not ours.
-    if (size != entry->size)
+    if (outcome == RegularFileReader::Outcome::notARegularFile)
     {
-        refusal = name + " has " + std::to_string (size) + " bytes, not the " + std::to_string (entry->size) + " it was built with";
+        refusal = name + " is not a regular file";
         return false;
     }
 
-    std::ifstream stream (path, std::ios::binary);
-
-    if (! stream)
+    if (outcome == RegularFileReader::Outcome::unreadable)
     {
         refusal = name + " cannot be read";
         return false;
     }
 
-    bytes.resize ((size_t) entry->size + 1);
-    stream.read (bytes.data(), (std::streamsize) bytes.size());
-    bytes.resize ((size_t) stream.gcount());
+    if (outcome == RegularFileReader::Outcome::tooLarge || size != entry->size)
+    {
+        bytes.clear();
+        refusal = name + " has " + std::to_string (size) + " bytes, not the " + std::to_string (entry->size) + " it was built with";
+        return false;
+    }
 
     // The bytes checked are the bytes imported, whatever happens to the file.
     refusal = check (*entry, bytes);

@@ -1,5 +1,7 @@
 #include "DocumentReader.h"
 
+#include "RegularFileReader.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -499,19 +501,13 @@ std::unique_ptr<juce::XmlElement> readBytes (const void* data, std::size_t numBy
 
 std::unique_ptr<juce::XmlElement> readFile (const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() > maximumDocumentBytes)
+    // A FIFO, a device or a folder given for a document is refused like any
+    // other file that is not one of ours, and never waited for.
+    std::string bytes;
+
+    if (RegularFileReader::read (file.getFullPathName().toStdString(), static_cast<std::size_t> (maximumDocumentBytes), bytes) != RegularFileReader::Outcome::read)
         return {};
 
-    juce::FileInputStream in (file);
-
-    if (! in.openedOk())
-        return {};
-
-    // One byte more than allowed, so that a file that grew since its size
-    // was asked for, or a device that reports no size, is still caught.
-    juce::MemoryBlock data;
-    in.readIntoMemoryBlock (data, static_cast<ssize_t> (maximumDocumentBytes + 1));
-
-    return readBytes (data.getData(), data.getSize());
+    return readBytes (bytes.data(), bytes.size());
 }
 } // namespace DocumentReader

@@ -54,7 +54,7 @@ constexpr int maximumNestingDepth = 64;
 constexpr int maximumNumberOfNodes = 100000;
 
 /** The root element of the file, or null when the file is missing,
-    unreadable, too large or refused. */
+    unreadable, too large, not a regular file or refused. */
 std::unique_ptr<juce::XmlElement> readFile (const juce::File& file);
 
 /** The root element of a document held in memory as it would be in a file,

@@ -694,7 +694,7 @@ TEST_F (NativeFileDialog, OpensInTheDataFolderAndADialogThatDiesIsCancelled)
     EXPECT_TRUE (saveArguments.contains ("--title=Save Project File")) << saveArguments.joinIntoString (" ");
     EXPECT_TRUE (saveArguments.contains ("--save"));
     EXPECT_TRUE (saveArguments.contains ("--confirm-overwrite"));
-    EXPECT_TRUE (saveArguments.contains ("--file-filter=*.vdl"));
+    EXPECT_TRUE (saveArguments.contains ("--file-filter=*.vdl | *.[vV][dD][lL]"));
     EXPECT_TRUE (saveArguments.contains ("--filename=" + dataFolder));
     ASSERT_TRUE (waitWhileNudging (window, startTimeout, [&]
                                    { return saved.existsAsFile(); }));

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fnmatch.h>
+
 namespace
 {
 class CommandsTest : public ::testing::Test
@@ -314,27 +316,103 @@ TEST_F (CommandsTest, ZenityOpensInTheStartFolderByItsAbsolutePath)
 
     EXPECT_EQ (ProjectFileDialog::getZenityArguments (ProjectFileDialog::Mode::save, "Save Project File", folder),
                juce::StringArray ({ "zenity", "--file-selection", "--title=Save Project File", "--save", "--confirm-overwrite",
-                                    "--file-filter=*.vdl", "--filename=/home/user/Documents/KT460V Rigging Calculator/" }));
+                                    "--file-filter=*.vdl | *.[vV][dD][lL]", "--filename=/home/user/Documents/KT460V Rigging Calculator/" }));
 
     EXPECT_EQ (ProjectFileDialog::getZenityArguments (ProjectFileDialog::Mode::load, "Load Project File", folder),
                juce::StringArray ({ "zenity", "--file-selection", "--title=Load Project File",
-                                    "--file-filter=*.vdl", "--filename=/home/user/Documents/KT460V Rigging Calculator/" }));
+                                    "--file-filter=*.vdl | *.[vV][dD][lL]", "--filename=/home/user/Documents/KT460V Rigging Calculator/" }));
 }
 
-TEST_F (CommandsTest, AProjectNameWithoutAnExtensionGetsTheProjectsOwn)
+// Every name typed when saving: the file it is saved as, and whether it may
+// be saved at all.
+struct ProjectNameCase
 {
-    const std::pair<const char*, const char*> names[] = {
-        { "/home/user/Main Stage", "/home/user/Main Stage.vdl" },
-        { "/home/user/Main Stage.", "/home/user/Main Stage.vdl" },
-        { "/home/user/v1.2/Main Stage", "/home/user/v1.2/Main Stage.vdl" },
-        { "/home/user/Main Stage.vdl", "/home/user/Main Stage.vdl" },
-        { "/home/user/Main Stage.VDL", "/home/user/Main Stage.VDL" },
-        // An extension the user chose stays.
-        { "/home/user/Main Stage.xml", "/home/user/Main Stage.xml" },
+    const char* typed;
+    const char* saved;
+    bool usable;
+};
+
+const ProjectNameCase projectNames[] = {
+    { "/home/user/Main Stage", "/home/user/Main Stage.vdl", true },
+    { "/home/user/Main Stage.", "/home/user/Main Stage.vdl", true },
+    { "/home/user/v1.2/Main Stage", "/home/user/v1.2/Main Stage.vdl", true },
+    { "/home/user/Main Stage.vdl", "/home/user/Main Stage.vdl", true },
+    { "/home/user/Main Stage.vdl.", "/home/user/Main Stage.vdl", true },
+    { "/home/user/Upper.VDL", "/home/user/Upper.VDL", true },
+    { "/home/user/Mixed.vDl", "/home/user/Mixed.vDl", true },
+    // Another extension is part of the name: only ".vdl" is listed by loading.
+    { "/home/user/Main.Stage", "/home/user/Main.Stage.vdl", true },
+    { "/home/user/Show.vdl.bak", "/home/user/Show.vdl.bak.vdl", true },
+    { "/home/user/Tour 2027.v1", "/home/user/Tour 2027.v1.vdl", true },
+    { "/home/user/Main Stage.xml", "/home/user/Main Stage.xml.vdl", true },
+    { "/home/user/vdl", "/home/user/vdl.vdl", true },
+    // Hidden, or nothing before the extension: no dialog would list it.
+    { "/home/user/.vdl", "/home/user/.vdl", false },
+    { "/home/user/.VDL", "/home/user/.VDL", false },
+    { "/home/user/.hidden", "/home/user/.hidden.vdl", false },
+    { "/home/user/.hidden.vdl", "/home/user/.hidden.vdl", false },
+    { "/home/user/...", "/home/user/.vdl", false },
+    { "/home/user/  .vdl", "/home/user/  .vdl", false },
+};
+
+TEST_F (CommandsTest, ASavedProjectNameEndsInTheProjectsExtensionAndIsNeverHidden)
+{
+    for (const auto& name : projectNames)
+    {
+        const auto saved = ProjectFileDialog::withProjectExtension (juce::File (name.typed));
+        EXPECT_EQ (saved.getFullPathName(), name.saved) << name.typed;
+        EXPECT_EQ (ProjectFileDialog::isUsableProjectName (saved), name.usable) << name.typed;
+    }
+}
+
+// What loading lists: the framework's browser matches its patterns in any
+// letter case; zenity hands its filter's patterns to GTK, whose matching is
+// that of fnmatch and tells letter case apart.
+TEST_F (CommandsTest, LoadingListsEveryProjectThatSavingCanWrite)
+{
+    const auto zenityFilter = ProjectFileDialog::getZenityArguments (ProjectFileDialog::Mode::load, "Load Project File", juce::File ("/tmp"))
+                                  .joinIntoString ("\n")
+                                  .fromFirstOccurrenceOf ("--file-filter=", false, false)
+                                  .upToFirstOccurrenceOf ("\n", false, false);
+    ASSERT_TRUE (zenityFilter.contains ("|"));
+    EXPECT_EQ (zenityFilter.upToFirstOccurrenceOf ("|", false, false).trim(), "*.vdl") << "the filter's name as the user sees it";
+    const auto zenityPatterns = juce::StringArray::fromTokens (zenityFilter.fromFirstOccurrenceOf ("|", false, false), " ", {});
+
+    const juce::WildcardFileFilter browser (ProjectFileDialog::getFrameworkPatterns(), {}, {});
+
+    const auto listedByZenity = [&] (const juce::String& fileName)
+    {
+        for (const auto& pattern : zenityPatterns)
+            if (fnmatch (pattern.toRawUTF8(), fileName.toRawUTF8(), 0) == 0)
+                return true;
+
+        return false;
     };
 
-    for (const auto& [chosen, saved] : names)
-        EXPECT_EQ (ProjectFileDialog::withProjectExtension (juce::File (chosen)).getFullPathName(), saved) << chosen;
+    for (const auto& name : projectNames)
+    {
+        if (! name.usable)
+            continue;
+
+        const auto saved = ProjectFileDialog::withProjectExtension (juce::File (name.typed));
+        EXPECT_TRUE (browser.isFileSuitable (saved)) << saved.getFileName() << " is not listed by the framework's browser";
+        EXPECT_TRUE (listedByZenity (saved.getFileName())) << saved.getFileName() << " is not listed by zenity";
+    }
+
+    for (const auto* other : { "notes.txt", "Main Stage.vdl.bak", "vdl" })
+    {
+        EXPECT_FALSE (browser.isFileSuitable (juce::File ("/tmp").getChildFile (other))) << other;
+        EXPECT_FALSE (listedByZenity (other)) << other;
+    }
+}
+
+TEST_F (CommandsTest, AnUnusableNameIsToldAsTypedAndNothingIsSaved)
+{
+    EXPECT_EQ (ProjectFileDialog::describeUnusableName (".vdl"),
+               "\".vdl\" is no name for a project.\n\n"
+               "A project is saved under a name that does not start with a dot, followed by \".vdl\", so that \"Load Project...\" lists it.\n\n"
+               "Nothing was saved.");
+    EXPECT_TRUE (ProjectFileDialog::describeUnusableName ({}).startsWith ("No name was given.\n\n"));
 }
 
 TEST_F (CommandsTest, OnlyANormalExitWithAPathIsAChoice)

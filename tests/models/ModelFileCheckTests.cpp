@@ -1,6 +1,10 @@
 // What is refused before a file reaches the importer or the image decoder.
+#include "../persistence/SpecialFiles.h"
+
 #include <Model.h>
 #include <ModelFileChecks.h>
+#include <ModelImport.h>
+#include <ModelManifest.h>
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -183,6 +187,55 @@ TEST (ModelFileChecks, accepts_only_images_whose_content_matches_their_name_and_
         EXPECT_EQ (isAcceptableImage (folder.path (c.name), maxImageSide), c.accepted) << c.name;
 
     EXPECT_FALSE (isAcceptableImage (folder.path ("good.png"), 8)) << "wider than the largest side asked for";
+}
+
+// Whatever reads a part-model file or a texture refuses a FIFO, a device, a
+// socket or a folder by what the opened file is, and never waits for one.
+TEST (ModelFileChecks, refuses_what_is_not_a_regular_file_without_waiting_for_it)
+{
+    ScopedFolder folder;
+    const auto* entry = OpenGL::ModelManifest::getEntries();
+    ASSERT_NE (entry->name, nullptr);
+
+    // Named as a file the build knows, so that only what it is can refuse it.
+    const auto fifo = folder.folder.getChildFile (entry->name).getFullPathName().toStdString();
+    ASSERT_TRUE (folder.folder.getChildFile (entry->name).getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (SpecialFiles::makeFifo (fifo));
+    ASSERT_TRUE (SpecialFiles::makeFifo (folder.path ("fifo.png")));
+    ASSERT_TRUE (folder.folder.getChildFile ("folder.dae").createDirectory().wasOk());
+    const SpecialFiles::ListeningSocket socket (folder.path ("socket.dae"));
+    ASSERT_TRUE (socket.isListening());
+
+    for (const auto& path : { fifo, folder.path ("fifo.png"), folder.path ("folder.dae"), folder.path ("socket.dae"), std::string ("/dev/null") })
+    {
+        const auto guarded = [&path] (auto&& call)
+        {
+            EXPECT_TRUE (SpecialFiles::returnsWithoutWaiting (call, path)) << path << " was waited for";
+        };
+
+        guarded ([&]
+                 { std::string bytes, refusal;
+                   EXPECT_FALSE (OpenGL::ModelImport::makePlainReader() (path, bytes, refusal));
+                   EXPECT_EQ (refusal, "Not a regular file: " + path);
+                   EXPECT_TRUE (bytes.empty()); });
+
+        guarded ([&]
+                 { EXPECT_EQ (checkModelFile (path), "Not a regular file: " + path); });
+
+        guarded ([&]
+                 { EXPECT_FALSE (isAcceptableImage (path, maxImageSide)); });
+
+        guarded ([&]
+                 { const auto result = OpenGL::ModelImport::importModel (path, OpenGL::ModelImport::makePlainReader());
+                   EXPECT_TRUE (result.data.meshes.empty());
+                   EXPECT_EQ (result.refusals, std::vector<std::string> { "Not a regular file: " + path }); });
+    }
+
+    std::string bytes, refusal;
+    EXPECT_TRUE (SpecialFiles::returnsWithoutWaiting ([&]
+                                                      { EXPECT_FALSE (OpenGL::ModelManifest::readChecked (folder.folder.getFullPathName().toStdString(), fifo, bytes, refusal)); },
+                                                      fifo));
+    EXPECT_EQ (refusal, std::string (entry->name) + " is not a regular file");
 }
 
 TEST (ModelLoader, converts_assimp_matrices_element_by_element)

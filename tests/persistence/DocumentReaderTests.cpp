@@ -1,3 +1,4 @@
+#include "SpecialFiles.h"
 #include "TestObjects.h"
 
 #include <DocumentReader.h>
@@ -357,6 +358,56 @@ TEST_F (BadDocumentFile, FrameworkParserGivenTheFileWouldReadTheFileItsDtdNames)
     EXPECT_EQ (parsed->getStringAttribute ("label"), "SECRET-FROM-ANOTHER-FILE");
 
     EXPECT_EQ (DocumentReader::readFile (file), nullptr);
+}
+
+TEST_F (BadDocumentFile, FifosSocketsDevicesAndFoldersLoadNothingAndAreNotWaitedFor)
+{
+    // A FIFO with nobody writing, one that a program keeps feeding with a
+    // document that would restore, a socket, a device and a folder.
+    const auto fifo = folder.getFile ("fifo.vdl");
+    const auto fed = folder.getFile ("fed.vdl");
+    ASSERT_TRUE (SpecialFiles::makeFifo (fifo.getFullPathName().toStdString()));
+    ASSERT_TRUE (SpecialFiles::makeFifo (fed.getFullPathName().toStdString()));
+    SpecialFiles::FifoWriter writer (fed.getFullPathName().toStdString(), validDocument);
+    ASSERT_TRUE (writer.isOpen());
+
+    const auto socketFile = folder.getFile ("socket.vdl");
+    const SpecialFiles::ListeningSocket socket (socketFile.getFullPathName().toStdString());
+    ASSERT_TRUE (socket.isListening());
+
+    const auto subfolder = folder.getFile ("folder.vdl");
+    ASSERT_TRUE (subfolder.createDirectory().wasOk());
+
+    for (const auto& file : { fifo, fed, socketFile, subfolder, juce::File ("/dev/null"), juce::File ("/dev/zero") })
+    {
+        const auto path = file.getFullPathName().toStdString();
+        EXPECT_TRUE (SpecialFiles::returnsWithoutWaiting ([&]
+                                                          { loadAndExpectNothingChanged (file);
+                                                            EXPECT_EQ (DocumentReader::readFile (file), nullptr) << file.getFullPathName(); },
+                                                          [&]
+                                                          { writer.close();
+                                                            SpecialFiles::releaseFifo (path); }))
+            << path << " was waited for";
+    }
+}
+
+TEST_F (BadDocumentFile, AFifoInPlaceOfLastRunLeavesTheDefaults)
+{
+    const auto lastRun = manager.getLastRunPath().toStdString();
+    ASSERT_TRUE (SpecialFiles::makeFifo (lastRun));
+
+    EXPECT_TRUE (SpecialFiles::returnsWithoutWaiting ([&]
+                                                      { manager.load(); },
+                                                      lastRun))
+        << "the start waited for LastRun.xml";
+    EXPECT_EQ (window->restoreCount, 0);
+    EXPECT_EQ (window->value, 5);
+
+    // The shut-down's save puts a document in the FIFO's place.
+    EXPECT_TRUE (manager.save().wasOk());
+    EXPECT_TRUE (juce::File (manager.getLastRunPath()).existsAsFile());
+    manager.load();
+    EXPECT_EQ (window->restoreCount, 1);
 }
 
 //==============================================================================
