@@ -1,6 +1,8 @@
 #include "MainWindow.h"
 
 #include "MainComponent.h"
+#include "RiggingCalcComponent.h"
+#include "WorkArea.h"
 
 #include <limits>
 
@@ -124,6 +126,19 @@ void VandrelApplication::MainWindow::restoreFromXml (const juce::XmlElement* ele
         framingChecks = 0;
         startTimer (framingCheckIntervalMs);
     }
+    else
+    {
+        finishViewsRestore();
+    }
+}
+
+void VandrelApplication::MainWindow::finishViewsRestore()
+{
+    // Until here the views kept the zoom and pan they were restored with
+    // through every change of size; from now on a resize is the user's.
+    auto& panel = mainComponent->getRiggingPanel();
+    panel.getGridView().finishRestore();
+    panel.getCloseUpView().finishRestore();
 }
 
 void VandrelApplication::MainWindow::keepWhollyOnScreen()
@@ -133,10 +148,14 @@ void VandrelApplication::MainWindow::keepWhollyOnScreen()
 
     const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (outer.getCentre());
 
-    if (display == nullptr || display->userArea.isEmpty())
+    if (display == nullptr)
         return;
 
-    const auto area = display->userArea;
+    // Clear of the desktop's panels and docks, which would hide the loads.
+    const auto area = WorkArea::ofDisplay (*display);
+
+    if (area.isEmpty())
+        return;
 
     // The window's limits count its frame; they hold even on a screen
     // smaller than they are, and the window then starts at its top-left.
@@ -172,10 +191,12 @@ void VandrelApplication::MainWindow::timerCallback()
     {
         stopTimer();
         keepWhollyOnScreen();
+        finishViewsRestore();
     }
     else if (++framingChecks >= maximumFramingChecks)
     {
         // No window manager frames it (or none is running): as it is.
         stopTimer();
+        finishViewsRestore();
     }
 }
