@@ -624,6 +624,7 @@ void LineArray::restoreFromXml (const juce::XmlElement* element)
 
     calculateCentreOfGravity();
     updatePickPoint();
+    placeKeptPickPoint();
     constrainAimingAngle();
     calculateLoads();
 
@@ -885,6 +886,23 @@ void LineArray::constrainAimingAngle()
         setAimingAngle (hasTenth ? Geometry::tenthAtOrAbove (lowest) : lowest);
     else if (angle > highest)
         setAimingAngle (hasTenth ? Geometry::tenthAtOrBelow (highest) : highest);
+}
+
+void LineArray::placeKeptPickPoint()
+{
+    // Without modules the frame keeps the hole it had when the last module
+    // went, and the modules come back to the same hole; a frame made new by a
+    // restart would have its own. The kept hole is the one the kept frame
+    // angle gives with the modules the document keeps.
+    if (riggingMode != 1 || numberOfModules != 0 || speakers.isEmpty())
+        return;
+
+    numberOfModules = speakers.size();
+    calculateCentreOfGravity();
+    frame->setPickPoint (getPickPointPositionForFrameAngle (readStoredFrameAngle()));
+
+    numberOfModules = 0;
+    calculateCentreOfGravity();
 }
 
 float LineArray::getPickPointPositionForFrameAngle (float frameAngle) const
