@@ -43,8 +43,8 @@ public:
 
     /** Moves the window, frame included, onto the work area of the screen
         that holds its centre, and makes it smaller where it is larger than
-        that area (though never below its limits). A frame that the window manager has
-        not told yet counts as none. */
+        that area (though never below its limits). A frame that the window
+        manager has not told yet counts as none. */
     void keepWhollyOnScreen();
 
     static constexpr int minimumWidth = 875;
