@@ -94,6 +94,10 @@ void VandrelApplication::MainWindow::restoreAttributes (const juce::XmlElement&)
 
 void VandrelApplication::MainWindow::restoreFromXml (const juce::XmlElement* element)
 {
+    // The views take the zoom and pan of the document after the content has
+    // taken its size, and the window then grows to its limits or shrinks
+    // onto the screen: through all of it they keep what was saved.
+    setViewsKeepZoomAndPan (true);
     PersistentObjectBase::restoreFromXml (element);
 
     // Resize-to-fit takes the restored content's size as it is, so a stored
@@ -126,19 +130,15 @@ void VandrelApplication::MainWindow::restoreFromXml (const juce::XmlElement* ele
         framingChecks = 0;
         startTimer (framingCheckIntervalMs);
     }
-    else
-    {
-        finishViewsRestore();
-    }
+
+    setViewsKeepZoomAndPan (false);
 }
 
-void VandrelApplication::MainWindow::finishViewsRestore()
+void VandrelApplication::MainWindow::setViewsKeepZoomAndPan (bool shouldKeep)
 {
-    // Until here the views kept the zoom and pan they were restored with
-    // through every change of size; from now on a resize is the user's.
     auto& panel = mainComponent->getRiggingPanel();
-    panel.getGridView().finishRestore();
-    panel.getCloseUpView().finishRestore();
+    panel.getGridView().setKeepsZoomAndPanOnResize (shouldKeep);
+    panel.getCloseUpView().setKeepsZoomAndPanOnResize (shouldKeep);
 }
 
 void VandrelApplication::MainWindow::keepWhollyOnScreen()
@@ -190,13 +190,15 @@ void VandrelApplication::MainWindow::timerCallback()
     if (getNativeFrame().has_value() && isShowing())
     {
         stopTimer();
+
+        // Still the fitting of the restored size: the views keep what was saved.
+        setViewsKeepZoomAndPan (true);
         keepWhollyOnScreen();
-        finishViewsRestore();
+        setViewsKeepZoomAndPan (false);
     }
     else if (++framingChecks >= maximumFramingChecks)
     {
         // No window manager frames it (or none is running): as it is.
         stopTimer();
-        finishViewsRestore();
     }
 }

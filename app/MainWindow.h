@@ -52,7 +52,7 @@ public:
 
 private:
     std::optional<juce::BorderSize<int>> getNativeFrame() const;
-    void finishViewsRestore();
+    void setViewsKeepZoomAndPan (bool shouldKeep);
     void timerCallback() override;
 
     static constexpr int framingCheckIntervalMs = 50;

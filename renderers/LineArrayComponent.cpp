@@ -425,15 +425,16 @@ void LineArrayComponent::resized()
 
     const juce::ScopedLock sl (lock);
 
-    // While the window settles after a restore, the view keeps the zoom and
-    // pan it was given instead of fitting what it showed at an interim size.
+    // While the window fits itself to a restored size, the view keeps the
+    // zoom and pan it was given instead of fitting what it showed at an
+    // interim size.
     if (width != 0 && height != 0)
-        refreshView (projectionInitialised && ! keepingRestoredView, false);
+        refreshView (projectionInitialised && ! keepZoomAndPanOnResize, false);
 }
 
-void LineArrayComponent::finishRestore()
+void LineArrayComponent::setKeepsZoomAndPanOnResize (bool shouldKeep)
 {
-    keepingRestoredView = false;
+    keepZoomAndPanOnResize = shouldKeep;
 }
 
 void LineArrayComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
@@ -691,7 +692,6 @@ void LineArrayComponent::restoreAttributes (const juce::XmlElement& element)
         state.userOffset = readPan (names.userOffset, userOffset, state.pixelsPerInch);
     }
 
-    keepingRestoredView = true;
     refreshView (false, true);
 }
 

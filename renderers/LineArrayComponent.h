@@ -75,14 +75,13 @@ public:
 
     juce::String getTypeName() const override;
     void saveAttributes (juce::XmlElement& element) const override;
-    /** Takes the zoom and pan of the element; they are kept through every
-        resize until finishRestore, so that the view shows them whatever size
-        the window settles at. */
     void restoreAttributes (const juce::XmlElement& element) override;
 
-    /** Called once the window has its size after a restore: from then on a
-        resize keeps the visible height again. */
-    void finishRestore();
+    /** While set, a resize keeps the zoom and the pan instead of the visible
+        height: the window sets it while it restores the document and fits
+        itself to its limits and the screen, so that the views show the zoom
+        and pan that were saved whatever size the window ends up. */
+    void setKeepsZoomAndPanOnResize (bool shouldKeep);
 
     /** The three lines of the developer-mode bubble for a module with the
         given cumulative weight and link forces.
@@ -155,7 +154,7 @@ private:
     std::map<int, ViewState> viewStates;
     int currentRiggingMode = 1;
     bool projectionInitialised = false;
-    bool keepingRestoredView = false;
+    bool keepZoomAndPanOnResize = false;
     bool developerMode = false;
 
     // Texts of gridLabels, in the same order; a label keeps its text to itself.

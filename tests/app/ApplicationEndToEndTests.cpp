@@ -524,6 +524,57 @@ TEST_F (ApplicationEndToEnd, AWindowRestoredBelowItsLimitsGivesTheViewsTheirSave
     }
 }
 
+// The grid view at 3.5 pixels an inch, panned down by 300 pixels, in a
+// window made smaller: the view shows the same height of the world, a drag of
+// one pixel moves it by one pixel, and what is saved is what it shows.
+TEST_F (ApplicationEndToEnd, AfterAResizeADragMovesTheGridViewByTheDragAndQuittingKeepsWhatItShows)
+{
+    ASSERT_TRUE (getDataFolder().createDirectory().wasOk());
+
+    constexpr int width = 1500, height = 896, newHeight = 856;
+    juce::String document;
+    document << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n"
+             << "<VDL version=\"1\" appVersion=\"1.0.308.1\">\n"
+             << "  <MainWindow version=\"1\">\n"
+             << "    <MainComponent version=\"1\" width=\"" << width << "\" height=\"" << height << "\">\n"
+             << "      <RiggingComponent version=\"1\">\n"
+             << "        <LineArrayComponent version=\"2\" pixelsPerInch=\"3.5\" userOffset=\"0, -300\"/>\n"
+             << "      </RiggingComponent>\n"
+             << "    </MainComponent>\n"
+             << "  </MainWindow>\n"
+             << "</VDL>\n";
+    ASSERT_TRUE (getLastRunFile().replaceWithText (document));
+
+    auto [app, window] = launchAndWaitForWindow();
+    ASSERT_NE (window, 0u);
+    ASSERT_TRUE (session->waitForSize (window, width, height + menuBarHeight, resizeTimeout).has_value());
+    ASSERT_TRUE (resize (window, 1400, newHeight + menuBarHeight).has_value());
+
+    // The grid view lies from 5 to 235 pixels above the content's bottom.
+    const auto gridX = 470 + (1400 - 480) / 2;
+    const auto gridY = menuBarHeight + 5 + (newHeight - 235) / 2;
+    ASSERT_TRUE (session->dragWith (window, 3, gridX, gridY, gridX + 1, gridY + 1));
+
+    closeAndExpectCleanExit (*app, window);
+
+    auto component = readLastRun();
+    ASSERT_NE (component, nullptr);
+    const auto* panel = component->getChildByName ("RiggingComponent");
+    ASSERT_NE (panel, nullptr);
+    const auto* grid = panel->getChildByName ("LineArrayComponent");
+    ASSERT_NE (grid, nullptr);
+
+    // The same top at the zoom that fits the height of the world shown
+    // before into the view's new height, to the nearest pixel of pan, then
+    // one pixel up.
+    const auto zoom = (float) grid->getDoubleAttribute ("pixelsPerInch");
+    EXPECT_NEAR (zoom, 3.5f * (float) (newHeight - 235) / (float) (height - 235), 1.0e-4f);
+
+    const auto top = -300.0f / 3.5f + 15.0f;
+    const auto expectedY = juce::roundToInt ((top - 15.0f) * zoom) + 1;
+    EXPECT_EQ (grid->getStringAttribute ("userOffset"), "-1, " + juce::String (expectedY));
+}
+
 // The menus are driven by a click on the menu's name and the arrow keys, so
 // that the position of every item is part of what is checked: File's first
 // item saves, the second loads, the one after the separator quits.

@@ -255,7 +255,6 @@ TEST (ArrayViewProjection, after_a_resize_the_next_drag_moves_the_picture_by_the
         element.setAttribute ("pixelsPerInch", c.zoom);
         element.setAttribute ("userOffset", c.pan.toString());
         f.view->restoreAttributes (element);
-        f.view->finishRestore();
 
         const auto before = f.view->getVisibleArea();
         f.view->setSize (c.newWidth, c.newHeight);
@@ -284,15 +283,18 @@ TEST (ArrayViewProjection, after_a_resize_the_next_drag_moves_the_picture_by_the
     }
 }
 
-TEST (ArrayViewProjection, a_restored_view_keeps_its_zoom_and_pan_through_resizes_until_the_restore_is_finished)
+TEST (ArrayViewProjection, a_view_told_to_keep_its_zoom_and_pan_keeps_them_through_resizes)
 {
+    // As the window restores a document: the view is first 1 pixel high,
+    // takes the saved zoom and pan, then grows with the window to its limits
+    // and onto the screen.
     auto f = ViewFixture::gridView (405, 1);
+    f.view->setKeepsZoomAndPanOnResize (true);
     juce::XmlElement element ("LineArrayComponent");
     element.setAttribute ("pixelsPerInch", 2.0);
     element.setAttribute ("userOffset", "10, -40");
     f.view->restoreAttributes (element);
 
-    // The window grows to its limits and then onto the screen.
     for (const auto& [width, height] : { std::pair { 405, 226 }, std::pair { 405, 251 }, std::pair { 1100, 661 } })
     {
         f.view->setSize (width, height);
@@ -302,7 +304,7 @@ TEST (ArrayViewProjection, a_restored_view_keeps_its_zoom_and_pan_through_resize
     }
 
     // From then on a resize keeps the visible height.
-    f.view->finishRestore();
+    f.view->setKeepsZoomAndPanOnResize (false);
     f.view->setSize (1100, 1322);
     EXPECT_FLOAT_EQ (f.view->getPixelsPerInch(), 4.0f);
     EXPECT_FLOAT_EQ (f.view->getVisibleArea().top, -5.0f);
