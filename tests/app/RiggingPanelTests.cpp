@@ -456,24 +456,6 @@ TEST_F (RiggingPanelTest, SavesTheArrayAndBothViewsBelowItsVersion)
     EXPECT_EQ (element.getChildElement (2)->getTagName(), "LineArrayComponent");
 }
 
-TEST_F (RiggingPanelTest, ARestoredArrayIsShownInTheControls)
-{
-    auto otherController = makeController();
-    RiggingCalcComponent other (otherController);
-    ASSERT_TRUE (otherController->setNumberOfModules (12));
-    ASSERT_TRUE (otherController->setRiggingMode (2));
-
-    juce::XmlElement element ("RiggingComponent");
-    other.saveToXml (&element);
-    panel.restoreFromXml (&element);
-
-    EXPECT_EQ (controller->getNumberOfModules(), 12);
-    EXPECT_EQ (controller->getRiggingMode(), 2);
-    EXPECT_EQ (editor().getText(), "12");
-    EXPECT_EQ (splayTable().getNumRows(), 12);
-    EXPECT_EQ (modes().getSelectedId(), 2);
-}
-
 TEST_F (RiggingPanelTest, WithoutModulesARestartNamesTheKeptHole)
 {
     struct Case
@@ -516,6 +498,24 @@ TEST_F (RiggingPanelTest, WithoutModulesARestartNamesTheKeptHole)
         ASSERT_TRUE (nextController->setNumberOfModules (c.modules));
         EXPECT_EQ (next.getRiggingModeComboBox().getText(), holeText (c.hole));
     }
+}
+
+TEST_F (RiggingPanelTest, ARestoredArrayIsShownInTheControls)
+{
+    auto otherController = makeController();
+    RiggingCalcComponent other (otherController);
+    ASSERT_TRUE (otherController->setNumberOfModules (12));
+    ASSERT_TRUE (otherController->setRiggingMode (2));
+
+    juce::XmlElement element ("RiggingComponent");
+    other.saveToXml (&element);
+    panel.restoreFromXml (&element);
+
+    EXPECT_EQ (controller->getNumberOfModules(), 12);
+    EXPECT_EQ (controller->getRiggingMode(), 2);
+    EXPECT_EQ (editor().getText(), "12");
+    EXPECT_EQ (splayTable().getNumRows(), 12);
+    EXPECT_EQ (modes().getSelectedId(), 2);
 }
 
 TEST_F (RiggingPanelTest, TheFirstViewElementIsTheGridViewsAndTheSecondTheCloseUps)
