@@ -5,6 +5,7 @@
 #include <LineArrayController.h>
 #include <ModelRepository.h>
 #include <RiggingCalcComponent.h>
+#include <WorkArea.h>
 
 const juce::Identifier MainComponent::widthId ("width");
 const juce::Identifier MainComponent::heightId ("height");
@@ -17,14 +18,17 @@ bool isUsableWindowDimension (int value) noexcept
 }
 
 /** The largest width and the largest height that any one screen offers to
-    windows; empty when no screen is known. */
+    windows, its panels and docks left out; empty when no screen is known. */
 juce::Rectangle<int> getLargestUserArea()
 {
     juce::Rectangle<int> largest;
 
     for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
-        largest.setSize (juce::jmax (largest.getWidth(), display.userArea.getWidth()),
-                         juce::jmax (largest.getHeight(), display.userArea.getHeight()));
+    {
+        const auto area = WorkArea::ofDisplay (display);
+        largest.setSize (juce::jmax (largest.getWidth(), area.getWidth()),
+                         juce::jmax (largest.getHeight(), area.getHeight()));
+    }
 
     return largest;
 }

@@ -1,6 +1,8 @@
 #include "MainWindow.h"
 
 #include "MainComponent.h"
+#include "RiggingCalcComponent.h"
+#include "WorkArea.h"
 
 #include <limits>
 
@@ -92,6 +94,10 @@ void VandrelApplication::MainWindow::restoreAttributes (const juce::XmlElement&)
 
 void VandrelApplication::MainWindow::restoreFromXml (const juce::XmlElement* element)
 {
+    // The views take the zoom and pan of the document after the content has
+    // taken its size, and the window then grows to its limits or shrinks
+    // onto the screen: through all of it they keep what was saved.
+    setViewsKeepZoomAndPan (true);
     PersistentObjectBase::restoreFromXml (element);
 
     // Resize-to-fit takes the restored content's size as it is, so a stored
@@ -124,6 +130,15 @@ void VandrelApplication::MainWindow::restoreFromXml (const juce::XmlElement* ele
         framingChecks = 0;
         startTimer (framingCheckIntervalMs);
     }
+
+    setViewsKeepZoomAndPan (false);
+}
+
+void VandrelApplication::MainWindow::setViewsKeepZoomAndPan (bool shouldKeep)
+{
+    auto& panel = mainComponent->getRiggingPanel();
+    panel.getGridView().setKeepsZoomAndPanOnResize (shouldKeep);
+    panel.getCloseUpView().setKeepsZoomAndPanOnResize (shouldKeep);
 }
 
 void VandrelApplication::MainWindow::keepWhollyOnScreen()
@@ -133,10 +148,14 @@ void VandrelApplication::MainWindow::keepWhollyOnScreen()
 
     const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (outer.getCentre());
 
-    if (display == nullptr || display->userArea.isEmpty())
+    if (display == nullptr)
         return;
 
-    const auto area = display->userArea;
+    // Clear of the desktop's panels and docks, which would hide the loads.
+    const auto area = WorkArea::ofDisplay (*display);
+
+    if (area.isEmpty())
+        return;
 
     // The window's limits count its frame; they hold even on a screen
     // smaller than they are, and the window then starts at its top-left.
@@ -171,7 +190,11 @@ void VandrelApplication::MainWindow::timerCallback()
     if (getNativeFrame().has_value() && isShowing())
     {
         stopTimer();
+
+        // Still the fitting of the restored size: the views keep what was saved.
+        setViewsKeepZoomAndPan (true);
         keepWhollyOnScreen();
+        setViewsKeepZoomAndPan (false);
     }
     else if (++framingChecks >= maximumFramingChecks)
     {

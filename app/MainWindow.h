@@ -41,10 +41,10 @@ public:
         wholly on the screen it is on. */
     void restoreFromXml (const juce::XmlElement* element) override;
 
-    /** Moves the window, frame included, onto the screen that holds its
-        centre, and makes it smaller where it is larger than that screen
-        (though never below its limits). A frame that the window manager has
-        not told yet counts as none. */
+    /** Moves the window, frame included, onto the work area of the screen
+        that holds its centre, and makes it smaller where it is larger than
+        that area (though never below its limits). A frame that the window
+        manager has not told yet counts as none. */
     void keepWhollyOnScreen();
 
     static constexpr int minimumWidth = 875;
@@ -52,6 +52,7 @@ public:
 
 private:
     std::optional<juce::BorderSize<int>> getNativeFrame() const;
+    void setViewsKeepZoomAndPan (bool shouldKeep);
     void timerCallback() override;
 
     static constexpr int framingCheckIntervalMs = 50;

@@ -631,6 +631,7 @@ void LineArray::restoreFromXml (const juce::XmlElement* element)
 
     calculateCentreOfGravity();
     updatePickPoint();
+    placeKeptPickPoint();
     constrainAimingAngle();
     calculateLoads();
 
@@ -919,6 +920,23 @@ void LineArray::constrainAimingAngle()
     {
         setAimingAngle (highest);
     }
+}
+
+void LineArray::placeKeptPickPoint()
+{
+    // Without modules the frame keeps the hole it had when the last module
+    // went, and the modules come back to the same hole; a frame made new by a
+    // restart would have its own. The kept hole is the one the kept frame
+    // angle gives with the modules the document keeps.
+    if (riggingMode != 1 || numberOfModules != 0 || speakers.isEmpty())
+        return;
+
+    numberOfModules = speakers.size();
+    calculateCentreOfGravity();
+    frame->setPickPoint (getPickPointPositionForFrameAngle (readStoredFrameAngle()));
+
+    numberOfModules = 0;
+    calculateCentreOfGravity();
 }
 
 float LineArray::getPickPointPositionForFrameAngle (float frameAngle) const

@@ -100,6 +100,7 @@ private:
     float getPickPointPositionForFrameAngle (float frameAngle) const;
     void setFrameType (int type);
     void addSpeakersUpTo (int count);
+    void placeKeptPickPoint();
 
     bool speakerExists (int module) const noexcept;
     Speaker* getSpeaker (int module) const noexcept;

@@ -26,6 +26,15 @@ namespace
 constexpr int formatVersion = 2;
 constexpr float smallestPixelsPerInch = 0.1f;
 
+// Beyond this zoom a pixel is no longer several float steps wide at the
+// distances the array and the pan reach, and the picture falls apart.
+constexpr float largestPixelsPerInch = 1000.0f;
+
+// The farthest the pan takes a view from the array's origin, in inches: far
+// beyond the longest array, near enough for the wheel and one drag across
+// the view to bring the array back, and where the grid is still drawn.
+constexpr float largestPanInches = 10000.0f;
+
 // Beyond this distance from the array (a document can pan a view that far)
 // a float no longer resolves the 10-inch grid steps, and the line loops would
 // not advance; such a view shows no grid.
@@ -59,6 +68,18 @@ int addSaturated (int value, juce::int64 amount) noexcept
                                (juce::int64) value + amount);
 }
 
+// Rounds to the nearest like juce::roundToInt, but saturates instead of
+// overflowing.
+int roundSaturated (float value) noexcept
+{
+    if (! std::isfinite (value))
+        return value > 0.0f ? std::numeric_limits<int>::max() : (value < 0.0f ? std::numeric_limits<int>::min() : 0);
+
+    return (int) juce::jlimit ((double) std::numeric_limits<int>::min(),
+                               (double) std::numeric_limits<int>::max(),
+                               std::round ((double) value));
+}
+
 // Truncates towards zero like a cast, but saturates instead of overflowing.
 int truncateSaturated (float value) noexcept
 {
@@ -70,10 +91,24 @@ int truncateSaturated (float value) noexcept
                                (double) value);
 }
 
-// A zoom the projection can divide by: anything else keeps the old one.
+// A zoom the projection can divide by and the view can draw at, within the
+// limits of the wheel: anything else keeps the old one.
 bool isUsableZoom (double value) noexcept
 {
-    return std::isfinite (value) && value > (double) smallestPixelsPerInch && value <= (double) std::numeric_limits<float>::max();
+    return std::isfinite (value) && value > (double) smallestPixelsPerInch && value <= (double) largestPixelsPerInch;
+}
+
+// The largest pan, in pixels, at a zoom.
+juce::int64 largestPan (float zoom) noexcept
+{
+    return (juce::int64) ((double) largestPanInches * (double) zoom);
+}
+
+// A pan that the drag could have made at the zoom.
+bool isReachablePan (juce::Point<int> offset, float zoom) noexcept
+{
+    const auto limit = largestPan (zoom);
+    return std::abs ((juce::int64) offset.x) <= limit && std::abs ((juce::int64) offset.y) <= limit;
 }
 
 /** Moves a world coordinate to the centre of the pixel it falls in, given
@@ -188,16 +223,25 @@ void LineArrayComponent::updateProjection (bool fitHeight)
 
     const auto w = (float) width;
     const auto h = (float) height;
+    const auto topMargin = viewType == 1 ? 5.0f : 15.0f;
 
     // The visible height is kept only when there is one: a first projection
     // made while the view had no height leaves nothing to fit.
     const auto visibleHeight = viewTop - viewBottom;
 
     const auto fitted = visibleHeight > 0.0f ? h / visibleHeight : 0.0f;
+    auto keepArea = false;
 
     if (fitHeight && visibleHeight > 0.0f && isUsableZoom (fitted))
     {
+        // The same top at the new zoom, and the pan that puts it there: a
+        // drag or a wheel step goes on from the picture on the screen, and
+        // what is saved brings that picture back. The top moves by less than
+        // half a pixel to the nearest whole pixel of pan.
         pixelsPerInch = fitted;
+        const auto newY = roundSaturated ((viewTop - topMargin) * pixelsPerInch);
+        dragStartOffset.y = addSaturated (dragStartOffset.y, (juce::int64) newY - userOffset.y);
+        userOffset.y = newY;
     }
     else if (fitHeight && visibleHeight > 0.0f && h > 0.0f)
     {
@@ -206,11 +250,24 @@ void LineArrayComponent::updateProjection (bool fitHeight)
         // it shows, so that it comes back as it was once it grows again. A
         // zoom that small would lay thousands of grid lines and labels
         // across the view's width.
+        keepArea = true;
     }
-    else
+
+    if (! keepArea)
     {
+        // No farther than the wheel and a drag can bring the array back from.
+        const auto panLimit = largestPan (pixelsPerInch);
+        const auto limitPan = [panLimit] (int& offset, int& dragStart)
+        {
+            const auto limited = (int) juce::jlimit (-panLimit, panLimit, (juce::int64) offset);
+            dragStart = addSaturated (dragStart, (juce::int64) limited - offset);
+            offset = limited;
+        };
+
+        limitPan (userOffset.x, dragStartOffset.x);
+        limitPan (userOffset.y, dragStartOffset.y);
+
         const auto groundStack = controller->getRiggingMode() == 4;
-        const auto topMargin = viewType == 1 ? 5.0f : 15.0f;
         const auto bottomLimit = viewType == 1 ? 0.0f : -10.0f;
 
         auto top = (float) userOffset.y / pixelsPerInch + topMargin;
@@ -368,8 +425,16 @@ void LineArrayComponent::resized()
 
     const juce::ScopedLock sl (lock);
 
+    // While the window fits itself to a restored size, the view keeps the
+    // zoom and pan it was given instead of fitting what it showed at an
+    // interim size.
     if (width != 0 && height != 0)
-        refreshView (projectionInitialised, false);
+        refreshView (projectionInitialised && ! keepZoomAndPanOnResize, false);
+}
+
+void LineArrayComponent::setKeepsZoomAndPanOnResize (bool shouldKeep)
+{
+    keepZoomAndPanOnResize = shouldKeep;
 }
 
 void LineArrayComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
@@ -379,9 +444,8 @@ void LineArrayComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::
     const auto s = wheel.isReversed ? 1.0f : -1.0f;
     const auto newZoom = (1.0f - s * wheel.deltaY * 0.1f / 0.2f) * pixelsPerInch;
 
-    // No upper limit as such, but a zoom that overflows would leave nothing
-    // to divide by.
-    if (newZoom <= smallestPixelsPerInch || ! std::isfinite (newZoom))
+    // Beyond the largest zoom the view could not draw what it shows.
+    if (newZoom <= smallestPixelsPerInch || newZoom > largestPixelsPerInch || ! std::isfinite (newZoom))
         return;
 
     const auto oldZoom = pixelsPerInch;
@@ -602,22 +666,30 @@ void LineArrayComponent::saveAttributes (juce::XmlElement& element) const
 
 void LineArrayComponent::restoreAttributes (const juce::XmlElement& element)
 {
-    // A zoom the projection cannot divide by keeps the one it would replace.
+    // A zoom or a pan that the wheel and the drag could not have made keeps
+    // the one it would replace: the view could not draw there, or the user
+    // could not bring the array back into it.
     const auto readZoom = [&element] (const juce::Identifier& name, float fallback)
     {
         const auto value = AttributeValues::getDouble (element, name, fallback);
         return isUsableZoom (value) ? (float) value : fallback;
     };
 
+    const auto readPan = [&element] (const juce::Identifier& name, juce::Point<int> fallback, float atZoom)
+    {
+        const auto value = AttributeValues::getPoint (element, name, fallback);
+        return isReachablePan (value, atZoom) ? value : fallback;
+    };
+
     pixelsPerInch = readZoom (pixelsPerInchId, pixelsPerInch);
-    userOffset = AttributeValues::getPoint (element, userOffsetId, userOffset);
+    userOffset = readPan (userOffsetId, userOffset, pixelsPerInch);
 
     for (auto i = 0; i < numberOfModes; ++i)
     {
         const auto& names = modeAttributes (i);
         auto& state = viewStates[names.mode];
         state.pixelsPerInch = readZoom (names.pixelsPerInch, pixelsPerInch);
-        state.userOffset = AttributeValues::getPoint (element, names.userOffset, userOffset);
+        state.userOffset = readPan (names.userOffset, userOffset, state.pixelsPerInch);
     }
 
     refreshView (false, true);

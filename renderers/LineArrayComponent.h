@@ -77,6 +77,12 @@ public:
     void saveAttributes (juce::XmlElement& element) const override;
     void restoreAttributes (const juce::XmlElement& element) override;
 
+    /** While set, a resize keeps the zoom and the pan instead of the visible
+        height: the window sets it while it restores the document and fits
+        itself to its limits and the screen, so that the views show the zoom
+        and pan that were saved whatever size the window ends up. */
+    void setKeepsZoomAndPanOnResize (bool shouldKeep);
+
     /** The three lines of the developer-mode bubble for a module with the
         given cumulative weight and link forces.
     */
@@ -148,6 +154,7 @@ private:
     std::map<int, ViewState> viewStates;
     int currentRiggingMode = 1;
     bool projectionInitialised = false;
+    bool keepZoomAndPanOnResize = false;
     bool developerMode = false;
 
     // Texts of gridLabels, in the same order; a label keeps its text to itself.

@@ -48,9 +48,11 @@ public:
     void setVisibleArea (const juce::Rectangle<float>& area, float pixelsPerInch) override;
 
     /** How far the parts of a module (its pins above all) may stand out of
-        its outline, in inches.
+        its outline, in inches. At a splay of 0 the rear link's upper pin
+        stands 3.3 inches above the outline, its ring 3.9; the link's end
+        about it a little more.
     */
-    static constexpr float partsMargin = 2.0f;
+    static constexpr float partsMargin = 5.0f;
 
     /** Pins narrower than this on the screen are left out. */
     static constexpr float smallestPinPixels = 3.0f;

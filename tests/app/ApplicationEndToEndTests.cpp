@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <thread>
@@ -342,6 +345,235 @@ INSTANTIATE_TEST_SUITE_P (
         LargeSize { "TallAndNarrow", "900", "20000", true, false }),
     [] (const auto& parameter)
     { return std::string (parameter.param.name); });
+
+/** A dock of the given height along the bottom of the session's screen, as
+    a desktop's panel stands there: the window manager keeps it out of the
+    work area. */
+class BottomDock
+{
+public:
+    BottomDock (const std::string& displayName, int screenWidth, int screenHeight, int height)
+        : display (XOpenDisplay (displayName.c_str()))
+    {
+        if (display == nullptr)
+            return;
+
+        const auto root = DefaultRootWindow (display);
+        XSetWindowAttributes attributes {};
+        attributes.override_redirect = False;
+        window = XCreateWindow (display, root, 0, screenHeight - height, (unsigned) screenWidth, (unsigned) height, 0, CopyFromParent,
+                                InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
+
+        const auto dockType = XInternAtom (display, "_NET_WM_WINDOW_TYPE_DOCK", False);
+        XChangeProperty (display, window, XInternAtom (display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+                         reinterpret_cast<const unsigned char*> (&dockType), 1);
+
+        // left, right, top, bottom, then the start and end of each.
+        const long strut[] = { 0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, screenWidth - 1 };
+        XChangeProperty (display, window, XInternAtom (display, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32, PropModeReplace,
+                         reinterpret_cast<const unsigned char*> (strut), 12);
+        XChangeProperty (display, window, XInternAtom (display, "_NET_WM_STRUT", False), XA_CARDINAL, 32, PropModeReplace,
+                         reinterpret_cast<const unsigned char*> (strut), 4);
+        XMapWindow (display, window);
+        XSync (display, False);
+    }
+
+    ~BottomDock()
+    {
+        if (display == nullptr)
+            return;
+
+        XDestroyWindow (display, window);
+        XCloseDisplay (display);
+    }
+
+    void mapAgain() const
+    {
+        if (display == nullptr)
+            return;
+
+        XUnmapWindow (display, window);
+        XMapWindow (display, window);
+        XSync (display, False);
+    }
+
+    /** The height of the work area of the first desktop, 0 while there is none. */
+    int getWorkAreaHeight() const
+    {
+        if (display == nullptr)
+            return 0;
+
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        int height = 0;
+
+        if (XGetWindowProperty (display, DefaultRootWindow (display), XInternAtom (display, "_NET_WORKAREA", False), 0, 4, False, XA_CARDINAL,
+                                &type, &format, &count, &remaining, &data) == Success &&
+            data != nullptr && format == 32 && count >= 4)
+            height = (int) reinterpret_cast<const long*> (data)[3];
+
+        if (data != nullptr)
+            XFree (data);
+
+        return height;
+    }
+
+private:
+    Display* display;
+    ::Window window = 0;
+};
+
+// With a dock of 100 pixels along the bottom of the 1600 by 1000 screen, a
+// window restored at 1500 by 900 stays above the dock, made as tall as the
+// space above it; one that fits there keeps its size.
+TEST_F (ApplicationEndToEnd, ARestoredWindowStaysClearOfADock)
+{
+    const BottomDock dock (session->getDisplayName(), session->getScreenWidth(), session->getScreenHeight(), 100);
+    const auto workAreaHeight = session->getScreenHeight() - 100;
+
+    for (auto waited = 0ms; waited < resizeTimeout && dock.getWorkAreaHeight() != workAreaHeight; waited += 50ms)
+    {
+        std::this_thread::sleep_for (50ms);
+
+        // A window manager still settling may miss the first mapping.
+        if (waited % 1000ms == 500ms)
+            dock.mapAgain();
+    }
+
+    ASSERT_EQ (dock.getWorkAreaHeight(), workAreaHeight) << "the window manager did not leave the dock out of the work area";
+
+    for (const auto& [storedHeight, fits] : { std::pair { 900, false }, std::pair { 700, true } })
+    {
+        SCOPED_TRACE (testing::Message() << "stored height " << storedHeight);
+        ASSERT_TRUE (getDataFolder().createDirectory().wasOk());
+        ASSERT_TRUE (getLastRunFile().replaceWithText (lastRunDocument ("1500", juce::String (storedHeight))));
+
+        auto [app, window] = launchAndWaitForWindow();
+        ASSERT_NE (window, 0u);
+
+        std::optional<XSession::Geometry> geometry;
+        const auto settled = waitWhileNudging (window, resizeTimeout, [&]
+                                               {
+                                                   geometry = session->getGeometry (window);
+
+                                                   if (! geometry.has_value())
+                                                       return false;
+
+                                                   const auto top = geometry->y - geometry->frameTop;
+                                                   const auto clear = top >= 0 && top + geometry->outerHeight() <= workAreaHeight;
+                                                   const auto tall = fits ? geometry->height == storedHeight + menuBarHeight
+                                                                          : geometry->outerHeight() == workAreaHeight;
+                                                   return clear && tall && geometry->width == 1500; });
+
+        ASSERT_TRUE (geometry.has_value());
+        EXPECT_TRUE (settled) << "at " << geometry->x << ", " << geometry->y << ", " << geometry->width << " by " << geometry->height
+                              << " in a frame of " << geometry->outerWidth() << " by " << geometry->outerHeight();
+
+        closeAndExpectCleanExit (*app, window);
+        expectSavedSize (geometry->width, geometry->height - menuBarHeight);
+    }
+}
+
+// A window manager may let the window be made smaller than its limits; the
+// next start makes it as large as they are, and the views come back with the
+// zoom and pan they had.
+TEST_F (ApplicationEndToEnd, AWindowRestoredBelowItsLimitsGivesTheViewsTheirSavedZoomAndPan)
+{
+    for (const auto height : { 236, 461 })
+    {
+        SCOPED_TRACE (testing::Message() << "stored height " << height);
+        ASSERT_TRUE (getDataFolder().createDirectory().wasOk());
+
+        juce::String document;
+        document << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n"
+                 << "<VDL version=\"1\" appVersion=\"1.0.308.1\">\n"
+                 << "  <MainWindow version=\"1\">\n"
+                 << "    <MainComponent version=\"1\" width=\"875\" height=\"" << height << "\">\n"
+                 << "      <RiggingComponent version=\"1\">\n"
+                 << "        <LineArrayComponent version=\"2\" pixelsPerInch=\"2\" userOffset=\"0, -30\"/>\n"
+                 << "        <LineArrayComponent version=\"2\" pixelsPerInch=\"10\" userOffset=\"5, 5\"/>\n"
+                 << "      </RiggingComponent>\n"
+                 << "    </MainComponent>\n"
+                 << "  </MainWindow>\n"
+                 << "</VDL>\n";
+        ASSERT_TRUE (getLastRunFile().replaceWithText (document));
+
+        auto [app, window] = launchAndWaitForWindow();
+        ASSERT_NE (window, 0u);
+        ASSERT_TRUE (waitWhileNudging (window, resizeTimeout, [&]
+                                       { const auto g = session->getGeometry (window);
+                                         return g.has_value() && g->height == minimumHeight; }));
+
+        closeAndExpectCleanExit (*app, window);
+
+        auto component = readLastRun();
+        ASSERT_NE (component, nullptr);
+        const auto* panel = component->getChildByName ("RiggingComponent");
+        ASSERT_NE (panel, nullptr);
+        const auto* grid = panel->getChildByName ("LineArrayComponent");
+        ASSERT_NE (grid, nullptr);
+        const auto* closeUp = grid->getNextElementWithTagName ("LineArrayComponent");
+        ASSERT_NE (closeUp, nullptr);
+
+        EXPECT_EQ (grid->getStringAttribute ("pixelsPerInch"), "2");
+        EXPECT_EQ (grid->getStringAttribute ("userOffset"), "0, -30");
+        EXPECT_EQ (closeUp->getStringAttribute ("pixelsPerInch"), "10");
+        EXPECT_EQ (closeUp->getStringAttribute ("userOffset"), "5, 5");
+    }
+}
+
+// The grid view at 3.5 pixels an inch, panned down by 300 pixels, in a
+// window made smaller: the view shows the same height of the world, a drag of
+// one pixel moves it by one pixel, and what is saved is what it shows.
+TEST_F (ApplicationEndToEnd, AfterAResizeADragMovesTheGridViewByTheDragAndQuittingKeepsWhatItShows)
+{
+    ASSERT_TRUE (getDataFolder().createDirectory().wasOk());
+
+    constexpr int width = 1500, height = 896, newHeight = 856;
+    juce::String document;
+    document << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n"
+             << "<VDL version=\"1\" appVersion=\"1.0.308.1\">\n"
+             << "  <MainWindow version=\"1\">\n"
+             << "    <MainComponent version=\"1\" width=\"" << width << "\" height=\"" << height << "\">\n"
+             << "      <RiggingComponent version=\"1\">\n"
+             << "        <LineArrayComponent version=\"2\" pixelsPerInch=\"3.5\" userOffset=\"0, -300\"/>\n"
+             << "      </RiggingComponent>\n"
+             << "    </MainComponent>\n"
+             << "  </MainWindow>\n"
+             << "</VDL>\n";
+    ASSERT_TRUE (getLastRunFile().replaceWithText (document));
+
+    auto [app, window] = launchAndWaitForWindow();
+    ASSERT_NE (window, 0u);
+    ASSERT_TRUE (session->waitForSize (window, width, height + menuBarHeight, resizeTimeout).has_value());
+    ASSERT_TRUE (resize (window, 1400, newHeight + menuBarHeight).has_value());
+
+    // The grid view lies from 5 to 235 pixels above the content's bottom.
+    const auto gridX = 470 + (1400 - 480) / 2;
+    const auto gridY = menuBarHeight + 5 + (newHeight - 235) / 2;
+    ASSERT_TRUE (session->dragWith (window, 3, gridX, gridY, gridX + 1, gridY + 1));
+
+    closeAndExpectCleanExit (*app, window);
+
+    auto component = readLastRun();
+    ASSERT_NE (component, nullptr);
+    const auto* panel = component->getChildByName ("RiggingComponent");
+    ASSERT_NE (panel, nullptr);
+    const auto* grid = panel->getChildByName ("LineArrayComponent");
+    ASSERT_NE (grid, nullptr);
+
+    // The same top at the zoom that fits the height of the world shown
+    // before into the view's new height, to the nearest pixel of pan, then
+    // one pixel up.
+    const auto zoom = (float) grid->getDoubleAttribute ("pixelsPerInch");
+    EXPECT_NEAR (zoom, 3.5f * (float) (newHeight - 235) / (float) (height - 235), 1.0e-4f);
+
+    const auto top = -300.0f / 3.5f + 15.0f;
+    const auto expectedY = juce::roundToInt ((top - 15.0f) * zoom) + 1;
+    EXPECT_EQ (grid->getStringAttribute ("userOffset"), "-1, " + juce::String (expectedY));
+}
 
 // The menus are driven by a click on the menu's name and the arrow keys, so
 // that the position of every item is part of what is checked: File's first

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 namespace
 {
 class MainComponentTest : public ::testing::Test
@@ -168,6 +171,101 @@ protected:
     juce::ScopedJuceInitialiser_GUI framework;
     VandrelApplication::MainWindow window { "KT460V Rigging Calculator" };
 };
+
+/** Sets the window manager's work area of the test's display, as a dock
+    would have it, for as long as it lives. */
+class WorkAreaProperty
+{
+public:
+    explicit WorkAreaProperty (juce::Rectangle<int> area)
+        : display (XOpenDisplay (nullptr))
+    {
+        if (display == nullptr)
+            return;
+
+        const long values[] = { area.getX(), area.getY(), area.getWidth(), area.getHeight() };
+        XChangeProperty (display, DefaultRootWindow (display), XInternAtom (display, "_NET_WORKAREA", False), XA_CARDINAL, 32, PropModeReplace,
+                         reinterpret_cast<const unsigned char*> (values), 4);
+        XSync (display, False);
+    }
+
+    ~WorkAreaProperty()
+    {
+        if (display == nullptr)
+            return;
+
+        XDeleteProperty (display, DefaultRootWindow (display), XInternAtom (display, "_NET_WORKAREA", False));
+        XCloseDisplay (display);
+    }
+
+    bool isSet() const { return display != nullptr; }
+
+private:
+    Display* display;
+};
+
+TEST_F (MainWindowTest, ARestoredSizeKeepsTheWindowClearOfTheDesktopsPanels)
+{
+    const auto screen = screenOfTheWindow();
+    ASSERT_GE (screen.getWidth(), 1200) << "the cases below need a screen of at least 1200 by 800";
+    ASSERT_GE (screen.getHeight(), 800);
+
+    // A dock of 100 pixels along the bottom of the screen.
+    const auto workArea = screen.withTrimmedBottom (100);
+    const WorkAreaProperty dock (workArea);
+    ASSERT_TRUE (dock.isSet());
+
+    const auto menuBar = window.getHeight() - window.getContentComponent()->getHeight();
+
+    // Grown past the dock: moved up above it, at its size.
+    restoreSize (screen.getWidth() - 100, workArea.getHeight() - menuBar - 20);
+    EXPECT_TRUE (workArea.contains (window.getBounds())) << window.getBounds().toString();
+    EXPECT_EQ (window.getHeight(), workArea.getHeight() - 20);
+
+    // As tall as the screen: as tall as the work area, menu bar included.
+    restoreSize (screen.getWidth() - 100, screen.getHeight());
+    EXPECT_TRUE (workArea.contains (window.getBounds())) << window.getBounds().toString();
+    EXPECT_EQ (window.getHeight(), workArea.getHeight());
+    EXPECT_EQ (window.getContentComponent()->getHeight(), workArea.getHeight() - menuBar);
+}
+
+TEST_F (MainWindowTest, ARestoreBelowTheLimitsGivesTheViewsTheZoomAndPanThatWereSaved)
+{
+    // The heights of the content that a window manager let the window have,
+    // below its limits; the window grows to them, the views keep what was
+    // saved.
+    for (const auto height : { 236, 300, 400, 461, 480 })
+    {
+        SCOPED_TRACE (testing::Message() << "height " << height);
+
+        juce::XmlElement element ("MainWindow");
+        element.setAttribute ("version", 1);
+        auto* content = element.createNewChildElement ("MainComponent");
+        content->setAttribute ("version", 1);
+        content->setAttribute ("width", VandrelApplication::MainWindow::minimumWidth);
+        content->setAttribute ("height", height);
+        auto* panel = content->createNewChildElement ("RiggingComponent");
+        panel->setAttribute ("version", 1);
+
+        for (const auto& [zoom, pan] : { std::pair { "2", "0, -30" }, std::pair { "10", "5, 5" } })
+        {
+            auto* view = panel->createNewChildElement ("LineArrayComponent");
+            view->setAttribute ("version", 2);
+            view->setAttribute ("pixelsPerInch", zoom);
+            view->setAttribute ("userOffset", pan);
+        }
+
+        window.restoreFromXml (&element);
+
+        auto& rigging = dynamic_cast<MainComponent&> (*window.getContentComponent()).getRiggingPanel();
+        EXPECT_GE (window.getHeight(), VandrelApplication::MainWindow::minimumHeight);
+        EXPECT_FLOAT_EQ (rigging.getGridView().getPixelsPerInch(), 2.0f);
+        EXPECT_EQ (rigging.getGridView().getUserOffset(), juce::Point<int> (0, -30));
+        EXPECT_FLOAT_EQ (rigging.getGridView().getVisibleArea().top, -30.0f / 2.0f + 15.0f);
+        EXPECT_FLOAT_EQ (rigging.getCloseUpView().getPixelsPerInch(), 10.0f);
+        EXPECT_EQ (rigging.getCloseUpView().getUserOffset(), juce::Point<int> (5, 5));
+    }
+}
 
 TEST_F (MainWindowTest, ARestoredSizeKeepsTheWindowWhollyOnItsScreen)
 {

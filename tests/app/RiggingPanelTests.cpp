@@ -460,6 +460,50 @@ TEST_F (RiggingPanelTest, SavesTheArrayAndBothViewsBelowItsVersion)
     EXPECT_EQ (element.getChildElement (2)->getTagName(), "LineArrayComponent");
 }
 
+TEST_F (RiggingPanelTest, WithoutModulesARestartNamesTheKeptHole)
+{
+    struct Case
+    {
+        int hole, modules;
+    };
+
+    // Hole 24 of the default array, and others of other counts; a new array
+    // has hole 27.
+    const Case cases[] = { { 24, 8 }, { 30, 8 }, { 20, 12 }, { 1, 8 }, { 32, 1 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "hole " << c.hole << " of " << c.modules << " modules");
+
+        auto lastController = makeController();
+        RiggingCalcComponent last (lastController);
+        ASSERT_TRUE (lastController->setNumberOfModules (c.modules));
+        ASSERT_TRUE (lastController->setAimingAngle (lastController->getAimingAngleForPickPoint (32 - c.hole)));
+        ASSERT_EQ (last.getSinglePickPointItemText(), holeText (c.hole));
+
+        // The user empties the editor: the box still names the hole.
+        ASSERT_TRUE (lastController->setNumberOfModules (0));
+        ASSERT_EQ (last.getRiggingModeComboBox().getText(), holeText (c.hole));
+
+        juce::XmlElement element ("RiggingComponent");
+        last.saveToXml (&element);
+
+        // The next start.
+        auto nextController = makeController();
+        RiggingCalcComponent next (nextController);
+        next.restoreFromXml (&element);
+        deliverPendingMessages();
+
+        EXPECT_EQ (nextController->getNumberOfModules(), 0);
+        EXPECT_EQ (next.getRiggingModeComboBox().getText(), holeText (c.hole));
+        EXPECT_EQ (next.getSinglePickPointItemText(), holeText (c.hole));
+
+        // And the modules bring the same hole back.
+        ASSERT_TRUE (nextController->setNumberOfModules (c.modules));
+        EXPECT_EQ (next.getRiggingModeComboBox().getText(), holeText (c.hole));
+    }
+}
+
 TEST_F (RiggingPanelTest, ARestoredArrayIsShownInTheControls)
 {
     auto otherController = makeController();

@@ -153,7 +153,7 @@ TEST (ArrayViewPersistence, user_offset_texts_are_read_leniently)
         { "  -7,8", { -7, 8 } },
         { "1, 2, 3", { 1, 3 } },
         { "4x, y", { 4, 0 } },
-        { "99999999999, -99999999999", { std::numeric_limits<int>::max(), std::numeric_limits<int>::min() } },
+        { "  19999 , -20000", { 19999, -20000 } },
     };
 
     for (const auto& c : cases)
@@ -173,9 +173,9 @@ TEST (ArrayViewPersistence, user_offset_texts_are_read_leniently)
     }
 }
 
-TEST (ArrayViewPersistence, zoom_that_is_not_a_finite_number_above_a_tenth_keeps_the_current_one)
+TEST (ArrayViewPersistence, zoom_that_is_not_a_finite_number_above_a_tenth_and_at_most_a_thousand_keeps_the_current_one)
 {
-    for (const auto* text : { "0", "0.1", "-3", "nan", "inf", "-inf", "1e400", "junk" })
+    for (const auto* text : { "0", "0.1", "-3", "nan", "inf", "-inf", "1e400", "junk", "1e30", "1000.01", "3e38" })
     {
         SCOPED_TRACE (text);
         auto f = ViewFixture::gridView();
@@ -191,6 +191,56 @@ TEST (ArrayViewPersistence, zoom_that_is_not_a_finite_number_above_a_tenth_keeps
 
         const auto area = f.view->getVisibleArea();
         EXPECT_TRUE (std::isfinite (area.left) && std::isfinite (area.right) && std::isfinite (area.top) && std::isfinite (area.bottom));
+    }
+}
+
+TEST (ArrayViewPersistence, pan_farther_than_ten_thousand_inches_at_its_zoom_keeps_the_current_one)
+{
+    struct Case
+    {
+        const char* zoom;
+        const char* pan;
+        bool taken;
+    };
+
+    const auto fourHundredDigits = juce::String::repeatedString ("9", 400);
+    const auto hugeNegative = "-" + fourHundredDigits + ", 0";
+    const auto hugePositive = "0, " + fourHundredDigits;
+
+    const Case cases[] = {
+        { "2", "20000, -20000", true },
+        { "2", "20001, 0", false },
+        { "2", "0, -20001", false },
+        { "0.5", "5000, 0", true },
+        { "0.5", "5001, 0", false },
+        { "2", "2147483647, 0", false },
+        { "2", "0, -2147483648", false },
+        { "2", hugeNegative.toRawUTF8(), false },
+        { "1000", "10000000, 0", true },
+        { "1000", hugePositive.toRawUTF8(), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.pan << " at " << c.zoom);
+        auto f = ViewFixture::gridView();
+        juce::XmlElement element ("LineArrayComponent");
+        element.setAttribute ("pixelsPerInch", c.zoom);
+        element.setAttribute ("userOffset", c.pan);
+        element.setAttribute ("groundStack_PPI", c.zoom);
+        element.setAttribute ("groundStack_userOffset", c.pan);
+        element.setAttribute ("frontBack_PPI", "5");
+        element.setAttribute ("frontBack_userOffset", "7, 8");
+        f.view->restoreAttributes (element);
+
+        const auto expected = c.taken ? juce::String (c.pan).getIntValue() : 0;
+        EXPECT_EQ (f.view->getViewState (4).userOffset.x, expected);
+        EXPECT_EQ (f.view->getUserOffset().x, expected);
+        EXPECT_EQ (f.view->getViewState (2).userOffset, juce::Point<int> (7, 8));
+
+        const auto area = f.view->getVisibleArea();
+        EXPECT_LE (std::abs (area.left), 10000.0f + 600.0f / f.view->getPixelsPerInch());
+        EXPECT_LE (std::abs (area.top), 10000.0f + 15.0f);
     }
 }
 

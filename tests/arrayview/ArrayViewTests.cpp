@@ -32,6 +32,13 @@ const juce::ModifierKeys leftButton { juce::ModifierKeys::leftButtonModifier };
 const juce::ModifierKeys rightButton { juce::ModifierKeys::rightButtonModifier };
 const juce::ModifierKeys developerClick { juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier | juce::ModifierKeys::ctrlModifier };
 
+std::unique_ptr<juce::XmlElement> save (const LineArrayComponent& view)
+{
+    auto element = std::make_unique<juce::XmlElement> (view.getTypeName());
+    view.saveToXml (element.get());
+    return element;
+}
+
 void rightDrag (LineArrayComponent& view, juce::Point<float> from, juce::Point<float> to)
 {
     view.mouseDown (mouseEvent (view, from, rightButton));
@@ -161,13 +168,37 @@ TEST (ArrayViewProjection, ground_stack_view_is_moved_up_to_its_ground)
 
 TEST (ArrayViewProjection, hanging_view_top_never_exceeds_20_inches)
 {
-    auto f = ViewFixture::gridView();
-    juce::XmlElement element ("LineArrayComponent");
-    element.setAttribute ("userOffset", "0, 100");
-    f.view->restoreAttributes (element);
+    struct Case
+    {
+        const char* what;
+        bool grid;
+        int mode;
+        const char* pan;
+        float top;
+        int offsetY;
+    };
 
-    EXPECT_FLOAT_EQ (f.view->getVisibleArea().top, 20.0f);
-    EXPECT_EQ (f.view->getUserOffset(), juce::Point<int> (0, 10));
+    // The grid view at zoom 2 has its top 15 inches above the pan, the
+    // close-up at zoom 10 5 inches; a top of 20 is a pan of 10 and of 150.
+    const Case cases[] = {
+        { "grid view", true, 1, "0, 100", 20.0f, 10 },
+        { "grid view, front-back", true, 2, "0, 100", 20.0f, 10 },
+        { "grid view, just below", true, 1, "0, 9", 19.5f, 9 },
+        { "close-up", false, 1, "0, 1000", 20.0f, 150 },
+        { "close-up, front-back", false, 2, "0, 151", 20.0f, 150 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ViewFixture f (c.grid, c.grid ? gridViewType : closeUpViewType, 600, 400, c.mode);
+        juce::XmlElement element ("LineArrayComponent");
+        element.setAttribute ("userOffset", c.pan);
+        f.view->restoreAttributes (element);
+
+        EXPECT_FLOAT_EQ (f.view->getVisibleArea().top, c.top);
+        EXPECT_EQ (f.view->getUserOffset(), juce::Point<int> (0, c.offsetY));
+    }
 }
 
 TEST (ArrayViewProjection, drag_past_a_limit_continues_from_the_limit)
@@ -194,6 +225,89 @@ TEST (ArrayViewProjection, resize_after_the_first_keeps_the_visible_height)
     EXPECT_FLOAT_EQ (area.top, 15.0f);
     EXPECT_FLOAT_EQ (area.bottom, -185.0f);
     EXPECT_FLOAT_EQ (area.left, -100.0f);
+}
+
+TEST (ArrayViewProjection, after_a_resize_the_next_drag_moves_the_picture_by_the_drag_and_a_save_brings_it_back)
+{
+    struct Case
+    {
+        const char* what;
+        bool grid;
+        int mode;
+        float zoom;
+        juce::Point<int> pan;
+        int width, height, newWidth, newHeight;
+    };
+
+    // The first is the grid view of a window of 1580 by 920 made 1400 by 880.
+    const Case cases[] = {
+        { "grid view", true, 1, 3.5f, { 0, -300 }, 1100, 661, 920, 621 },
+        { "grid view, front-back, grown", true, 2, 2.0f, { 40, -90 }, 600, 400, 700, 533 },
+        { "close-up, ground stack", false, 4, 10.0f, { -25, 600 }, 300, 210, 300, 171 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ViewFixture f (c.grid, c.grid ? gridViewType : closeUpViewType, c.width, c.height, c.mode);
+        f.view->updateRiggingMode();
+        juce::XmlElement element ("LineArrayComponent");
+        element.setAttribute ("pixelsPerInch", c.zoom);
+        element.setAttribute ("userOffset", c.pan.toString());
+        f.view->restoreAttributes (element);
+
+        const auto before = f.view->getVisibleArea();
+        f.view->setSize (c.newWidth, c.newHeight);
+        const auto resized = f.view->getVisibleArea();
+        const auto zoom = f.view->getPixelsPerInch();
+
+        // The same height of the world, to less than half a pixel.
+        EXPECT_NEAR (resized.top, before.top, 0.5f / zoom);
+        EXPECT_NEAR (resized.bottom, before.bottom, 0.5f / zoom);
+
+        // What is saved is what is shown.
+        auto restored = ViewFixture (c.grid, c.grid ? gridViewType : closeUpViewType, c.newWidth, c.newHeight, c.mode);
+        restored.view->updateRiggingMode();
+        restored.view->restoreFromXml (save (*f.view).get());
+        const auto shown = restored.view->getVisibleArea();
+        EXPECT_FLOAT_EQ (shown.top, resized.top);
+        EXPECT_FLOAT_EQ (shown.bottom, resized.bottom);
+        EXPECT_FLOAT_EQ (shown.left, resized.left);
+
+        // A drag of one pixel down and to the right moves the picture by one
+        // pixel.
+        rightDrag (*f.view, { 50.0f, 50.0f }, { 51.0f, 51.0f });
+        const auto dragged = f.view->getVisibleArea();
+        EXPECT_NEAR ((dragged.top - resized.top) * zoom, 1.0f, 1.0e-3f);
+        EXPECT_NEAR ((resized.left - dragged.left) * zoom, 1.0f, 1.0e-3f);
+    }
+}
+
+TEST (ArrayViewProjection, a_view_told_to_keep_its_zoom_and_pan_keeps_them_through_resizes)
+{
+    // As the window restores a document: the view is first 1 pixel high,
+    // takes the saved zoom and pan, then grows with the window to its limits
+    // and onto the screen.
+    auto f = ViewFixture::gridView (405, 1);
+    f.view->setKeepsZoomAndPanOnResize (true);
+    juce::XmlElement element ("LineArrayComponent");
+    element.setAttribute ("pixelsPerInch", 2.0);
+    element.setAttribute ("userOffset", "10, -40");
+    f.view->restoreAttributes (element);
+
+    for (const auto& [width, height] : { std::pair { 405, 226 }, std::pair { 405, 251 }, std::pair { 1100, 661 } })
+    {
+        f.view->setSize (width, height);
+        EXPECT_FLOAT_EQ (f.view->getPixelsPerInch(), 2.0f) << width << " by " << height;
+        EXPECT_EQ (f.view->getUserOffset(), juce::Point<int> (10, -40));
+        EXPECT_FLOAT_EQ (f.view->getVisibleArea().top, -40.0f / 2.0f + 15.0f);
+    }
+
+    // From then on a resize keeps the visible height.
+    f.view->setKeepsZoomAndPanOnResize (false);
+    f.view->setSize (1100, 1322);
+    EXPECT_FLOAT_EQ (f.view->getPixelsPerInch(), 4.0f);
+    EXPECT_FLOAT_EQ (f.view->getVisibleArea().top, -5.0f);
 }
 
 TEST (ArrayViewProjection, resize_of_a_view_first_projected_without_height_does_not_divide_by_zero)
@@ -452,16 +566,30 @@ TEST (ArrayViewWheel, keeps_the_world_point_under_the_mouse_to_the_pixel)
     }
 }
 
-TEST (ArrayViewWheel, zoom_that_would_overflow_is_ignored)
+TEST (ArrayViewWheel, zoom_beyond_the_largest_is_ignored)
 {
-    auto f = ViewFixture::gridView();
-    juce::XmlElement element ("LineArrayComponent");
-    element.setAttribute ("pixelsPerInch", 3.0e38);
-    f.view->restoreAttributes (element);
-    ASSERT_FLOAT_EQ (f.view->getPixelsPerInch(), 3.0e38f);
+    struct Case
+    {
+        double from;
+        float deltaY, expected;
+    };
 
-    f.view->mouseWheelMove (mouseEvent (*f.view, { 10.0f, 10.0f }, {}), wheel (2.0f));
-    EXPECT_FLOAT_EQ (f.view->getPixelsPerInch(), 3.0e38f);
+    // The largest zoom is 1000 pixels an inch; a step past it changes nothing,
+    // one back from it is taken.
+    const Case cases[] = { { 1000.0, 0.2f, 1000.0f }, { 950.0, 0.2f, 950.0f }, { 900.0, 0.2f, 990.0f }, { 1000.0, -0.2f, 900.0f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.from << " by " << c.deltaY);
+        auto f = ViewFixture::gridView();
+        juce::XmlElement element ("LineArrayComponent");
+        element.setAttribute ("pixelsPerInch", c.from);
+        f.view->restoreAttributes (element);
+        ASSERT_FLOAT_EQ (f.view->getPixelsPerInch(), (float) c.from);
+
+        f.view->mouseWheelMove (mouseEvent (*f.view, { 10.0f, 10.0f }, {}), wheel (c.deltaY));
+        EXPECT_FLOAT_EQ (f.view->getPixelsPerInch(), c.expected);
+    }
 }
 
 //==============================================================================
@@ -488,18 +616,45 @@ TEST (ArrayViewPan, left_button_drag_pans_nothing)
     expectArea (*f.view, -200.0f, 100.0f, 15.0f, -185.0f);
 }
 
-TEST (ArrayViewPan, pan_from_the_largest_offsets_saturates_instead_of_overflowing)
+TEST (ArrayViewPan, pan_stops_at_ten_thousand_inches_from_the_array)
 {
-    auto f = ViewFixture::gridView();
-    juce::XmlElement element ("LineArrayComponent");
-    element.setAttribute ("userOffset", "2147483647, -2147483648");
-    f.view->restoreAttributes (element);
+    struct Case
+    {
+        const char* what;
+        float zoom;
+        juce::Point<int> from;
+        juce::Point<float> dragTo;
+        juce::Point<int> expected;
+    };
 
-    rightDrag (*f.view, { 200.0f, 200.0f }, { 100.0f, 250.0f });
-    f.view->mouseWheelMove (mouseEvent (*f.view, { 10.0f, 10.0f }, {}), wheel (0.2f));
+    // At zoom 2 ten thousand inches are 20000 pixels of pan; the drag goes
+    // no farther, and the view still draws its grid there. Down and to the
+    // left the hanging view's top limit does not hold it first.
+    const Case cases[] = {
+        { "right", 2.0f, { 19990, 0 }, { 100.0f, 200.0f }, { 20000, 0 } },
+        { "left", 2.0f, { -19990, 0 }, { 300.0f, 200.0f }, { -20000, 0 } },
+        { "down", 2.0f, { 0, -19990 }, { 200.0f, 100.0f }, { 0, -20000 } },
+        { "right, zoomed in", 10.0f, { 99990, 0 }, { 100.0f, 200.0f }, { 100000, 0 } },
+    };
 
-    EXPECT_EQ (f.view->getUserOffset().x, std::numeric_limits<int>::max());
-    EXPECT_TRUE (f.view->getGridLabelTexts().isEmpty());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto f = ViewFixture::gridView();
+        juce::XmlElement element ("LineArrayComponent");
+        element.setAttribute ("pixelsPerInch", c.zoom);
+        element.setAttribute ("userOffset", c.from.toString());
+        f.view->restoreAttributes (element);
+        ASSERT_EQ (f.view->getUserOffset(), c.from);
+
+        rightDrag (*f.view, { 200.0f, 200.0f }, c.dragTo);
+        EXPECT_EQ (f.view->getUserOffset(), c.expected);
+        EXPECT_FALSE (f.view->getGridLabelTexts().isEmpty());
+
+        // Back by ten pixels at once: the drag goes on from the limit.
+        f.view->mouseDrag (mouseEvent (*f.view, c.dragTo + (juce::Point<float> (200.0f, 200.0f) - c.dragTo) / 10.0f, rightButton, juce::Point<float> (200.0f, 200.0f)));
+        EXPECT_EQ (f.view->getUserOffset(), c.from);
+    }
 }
 
 //==============================================================================

@@ -38,6 +38,9 @@ struct RecordedFrame
     Matrices basic, lighting, moduleFrames;
     int rearLinks = 0;
     int pins = 0;
+
+    // Where each pin was drawn, and the module (1 to N) that drew it.
+    std::vector<std::pair<glm::vec3, int>> pinCentres;
 };
 
 struct Scene
@@ -65,7 +68,7 @@ struct Scene
 
         EXPECT_TRUE (nearlyEqual (basic->current, m0)) << "the view's matrix is put back";
 
-        RecordedFrame frame { basic->modelMatrices, lighting->modelMatrices, {}, 0 };
+        RecordedFrame frame { basic->modelMatrices, lighting->modelMatrices, {}, 0, 0, {} };
 
         for (size_t j = 1; j < frame.lighting.size(); ++j)
         {
@@ -76,7 +79,10 @@ struct Scene
                 ++frame.rearLinks;
 
             if (nearlyEqual (frame.lighting[j], frame.lighting[j - 1] * pinPlacement))
+            {
                 ++frame.pins;
+                frame.pinCentres.emplace_back (apply (frame.lighting[j - 1], glm::vec3 (0.0f)), (int) frame.moduleFrames.size());
+            }
         }
 
         return frame;
@@ -274,14 +280,15 @@ TEST (LineArrayRenderer, leaves_out_the_modules_whose_outline_lies_outside_the_v
     {
         int mode;
         int modules;
-        int splay;  // of every module but the first; -1 keeps the defaults
-        int inView; // the module at the middle of the area
+        int splay;          // of every module but the first; -1 keeps the defaults
+        int inView;         // the module at the middle of the area, or 0
+        bool onPin = false; // the area's edge just inside the ring of the pin that stands farthest out of its module
     };
 
     // A close-up's worth of world (40 by 20 inches) on one module of a long
     // array (which at the default splays curls into rings lying on each
-    // other), and of a full stack.
-    const Case cases[] = { { 1, 99, 2, 50 }, { 2, 99, 0, 90 }, { 1, 8, -1, 1 }, { 4, 8, -1, 5 } };
+    // other), and of a full stack; and one whose edge only a pin reaches.
+    const Case cases[] = { { 1, 99, 2, 50 }, { 2, 99, 0, 90 }, { 1, 8, -1, 1 }, { 4, 8, -1, 5 }, { 1, 8, -1, 0, true }, { 1, 12, 0, 0, true }, { 2, 8, 0, 0, true } };
 
     for (const auto& c : cases)
     {
@@ -315,8 +322,46 @@ TEST (LineArrayRenderer, leaves_out_the_modules_whose_outline_lies_outside_the_v
             outlines.push_back (placed);
         }
 
-        const auto centre = outlines[(size_t) c.inView - 1].getCentre();
-        const auto area = juce::Rectangle<float> (40.0f, 20.0f).withCentre (centre);
+        // A pin's ring, 1.12 inches across, as its module stands in the view.
+        constexpr auto pinRadius = 0.56f;
+        auto area = juce::Rectangle<float> (40.0f, 20.0f);
+
+        if (c.onPin)
+        {
+            // The pin whose ring stands farthest out of its module's outline,
+            // on whichever side; the area's edge on that side is 0.1 inch
+            // inside the ring.
+            struct Out
+            {
+                float distance = 0.0f;
+                juce::Point<float> areaCentre;
+            };
+
+            Out farthest;
+
+            for (const auto& [centre, module] : whole.pinCentres)
+            {
+                const auto& outline = outlines[(size_t) module - 1];
+                const Out sides[] = {
+                    { centre.y + pinRadius - outline.getBottom(), { centre.x, centre.y + pinRadius - 0.1f + 10.0f } },
+                    { outline.getY() - (centre.y - pinRadius), { centre.x, centre.y - pinRadius + 0.1f - 10.0f } },
+                    { centre.x + pinRadius - outline.getRight(), { centre.x + pinRadius - 0.1f + 20.0f, centre.y } },
+                    { outline.getX() - (centre.x - pinRadius), { centre.x - pinRadius + 0.1f - 20.0f, centre.y } },
+                };
+
+                for (const auto& side : sides)
+                    if (side.distance > farthest.distance)
+                        farthest = side;
+            }
+
+            ASSERT_GT (farthest.distance, 0.5f);
+            area.setCentre (farthest.areaCentre);
+        }
+        else
+        {
+            area.setCentre (outlines[(size_t) c.inView - 1].getCentre());
+        }
+
         scene.renderer.setVisibleArea (area, 10.0f);
         const auto culled = scene.draw();
 
@@ -333,7 +378,21 @@ TEST (LineArrayRenderer, leaves_out_the_modules_whose_outline_lies_outside_the_v
 
         ASSERT_EQ (drawn.size(), culled.moduleFrames.size()) << "a module drawn where it is not";
         EXPECT_LE (drawn.size(), 5u);
-        EXPECT_NE (std::find (drawn.begin(), drawn.end(), c.inView), drawn.end());
+        EXPECT_TRUE (c.inView == 0 || std::find (drawn.begin(), drawn.end(), c.inView) != drawn.end());
+
+        // What stands out of an outline, the pins above all, is drawn wherever
+        // it reaches into the area.
+        for (const auto& [centre, module] : whole.pinCentres)
+        {
+            const auto ring = juce::Rectangle<float> (2.0f * pinRadius, 2.0f * pinRadius).withCentre ({ centre.x, centre.y });
+
+            if (! ring.intersects (area))
+                continue;
+
+            const auto found = std::any_of (culled.pinCentres.begin(), culled.pinCentres.end(), [&centre] (const auto& pin)
+                                            { return glm::length (pin.first - centre) < 1.0e-3f; });
+            EXPECT_TRUE (found) << "the pin of module " << module << " at " << centre.x << ", " << centre.y;
+        }
 
         for (int k = 1; k <= c.modules; ++k)
         {
