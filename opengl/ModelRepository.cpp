@@ -8,8 +8,8 @@ namespace OpenGL
 namespace
 {
 // The order in which the views' renderers first ask for them: array frame,
-// crossbar, ground-stack frame, module, rear link, pin.
-constexpr unsigned int parseOrder[] { 2, 5, 6, 1, 3, 4 };
+// crossbar, ground-stack frame, module, rear link, pin, distant pin.
+constexpr unsigned int parseOrder[] { 2, 5, 6, 1, 3, 4, 7 };
 } // namespace
 
 ModelRepository::ModelRepository()
@@ -46,6 +46,8 @@ juce::String ModelRepository::getFileName (unsigned int type)
             return "Beam with Pins.dae";
         case 6:
             return "Ground Stack Assembly.dae";
+        case 7:
+            return "Q-Pin Distant.dae";
         default:
             return {};
     }

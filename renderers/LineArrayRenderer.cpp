@@ -175,7 +175,12 @@ void LineArrayRenderer::renderOpenGL()
     }
 
     shader->use();
-    speakerRenderer->setPinsShown (pinsShown);
+
+    // Three pins a module: gathered along the chain and drawn at its end
+    // with a draw call a mesh, in place of two calls for each pin.
+    auto& pins = speakerRenderer->getQRPinRenderer();
+    pins.setPixelsPerInch (pixelsPerInch);
+    pins.startGathering();
 
     glm::vec3 attachPoint (0.0f), firstStackOffset (0.0f);
     controller->getFrameAttachPoint (attachPoint);
@@ -239,6 +244,8 @@ void LineArrayRenderer::renderOpenGL()
         }
     }
 
+    pins.drawGathered();
+
     glm::vec3 centreOfGravity (0.0f);
     controller->getCentreOfGravity (centreOfGravity);
 
@@ -264,13 +271,10 @@ void LineArrayRenderer::renderOpenGL()
     basicShader->setModelMatrix (m0);
 }
 
-void LineArrayRenderer::setVisibleArea (const juce::Rectangle<float>& area, float pixelsPerInch)
+void LineArrayRenderer::setVisibleArea (const juce::Rectangle<float>& area, float newPixelsPerInch)
 {
     visibleArea = area;
-
-    // At the grid view's first zoom a pin is two pixels across: a speck that
-    // would cost a module six of its eleven draw calls.
-    pinsShown = SpeakerRenderer::pinWidth * pixelsPerInch >= smallestPinPixels;
+    pixelsPerInch = newPixelsPerInch;
 }
 
 bool LineArrayRenderer::reachesIntoView (int module, const glm::mat4& moduleMatrix) const

@@ -5,6 +5,7 @@
 #include <Model.h>
 
 #include <memory>
+#include <vector>
 
 /** The beam with pins that crosses the array frame at a hoist. */
 class CrossbarRenderer final : public ICrossbarRenderer
@@ -67,7 +68,13 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GroundFrameRenderer)
 };
 
-/** A quick-release pin, drawn at the pin point of the caller's matrix. */
+/** A quick-release pin, drawn at the pin point of the caller's matrix.
+
+    An array shows three pins a module. Between startGathering and
+    drawGathered the pins are placed as usual but drawn only at the end, all
+    of them with one draw call a mesh, in place of one a mesh and pin. Where
+    a pin is only a few pixels across, the pin with fewer faces is drawn.
+*/
 class QRPinRenderer final : public IQRPinRenderer
 {
 public:
@@ -79,8 +86,36 @@ public:
     void openGLContextClosing() override;
     void releaseGLBuffers() override {}
 
+    /** From here on the pins are only gathered where they are placed. */
+    void startGathering();
+
+    /** Draws the pins gathered since startGathering, and stops gathering.
+        Call it with the lighting shader in use.
+    */
+    void drawGathered();
+
+    /** How many pixels an inch is on the screen, for the frames to come:
+        below distantPixelsPerInch the pin with fewer faces is drawn. 0 (as
+        until told) draws the finer pin.
+    */
+    void setPixelsPerInch (float pixelsPerInch) noexcept { screenPixelsPerInch = pixelsPerInch; }
+
+    /** The zoom from which the finer pin is drawn: below it, the round edges
+        of the distant pin keep within half a pixel of their circles.
+    */
+    static constexpr float distantPixelsPerInch = 11.0f;
+
 private:
+    class Batch;
+
+    const OpenGL::Model* getModelToDraw() const noexcept;
+
     std::shared_ptr<OpenGL::Model> model;
+    std::shared_ptr<OpenGL::Model> distantModel;
+    float screenPixelsPerInch = 0.0f;
+    bool gathering = false;
+    std::vector<glm::mat4> gathered;
+    std::unique_ptr<Batch> batch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRPinRenderer)
 };
@@ -120,20 +155,15 @@ public:
 
     void renderSpeaker (ILineArrayController* controller, int moduleNumber, bool withRearLink, bool groundStack) override;
 
-    /** Whether the module's quick-release pins are drawn (they are until
-        told otherwise): a view that shows them only a pixel or two across
-        leaves them out, and with them two thirds of a module's draw calls.
+    /** The renderer of the module's quick-release pins, which an array's
+        frame tells to gather them and draw them all at once.
     */
-    void setPinsShown (bool shouldShowPins) noexcept { pinsShown = shouldShowPins; }
-
-    /** A pin seen end-on, as the views see it: its ring, in inches across. */
-    static constexpr float pinWidth = 1.12f;
+    QRPinRenderer& getQRPinRenderer() noexcept { return *qrPinRenderer; }
 
 private:
     std::shared_ptr<OpenGL::Model> model;
     std::unique_ptr<RearLinkRenderer> rearLinkRenderer;
     std::unique_ptr<QRPinRenderer> qrPinRenderer;
-    bool pinsShown = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpeakerRenderer)
 };
