@@ -30,8 +30,8 @@ public:
         the matrix the frames start from: x from left to right, y from bottom
         to top (so getY() is the bottom edge), and how many pixels an inch is
         on the screen. Modules whose outline lies wholly outside the area are
-        not drawn (their force bars are); where a pin is only a few pixels
-        across, it is drawn with fewer faces. Until it is given, everything
+        not drawn (their force bars are); parts only a few pixels across
+        are drawn with fewer faces. Until it is given, everything
         is drawn, in full detail. Set it under the lock that the frames are
         drawn under.
     */

@@ -142,6 +142,10 @@ void LineArrayRenderer::renderOpenGL()
     const auto m0 = getModelMatrix (*basicShader);
     auto m = m0;
 
+    // Parts only a few pixels across are drawn with fewer faces.
+    frameAssemblyRenderer->setPixelsPerInch (pixelsPerInch);
+    speakerRenderer->setPixelsPerInch (pixelsPerInch);
+
     if (groundStack)
     {
         m = rotateZ (m0, controller->getFrameAngle());
@@ -179,7 +183,6 @@ void LineArrayRenderer::renderOpenGL()
     // Three pins a module: gathered along the chain and drawn at its end
     // with a draw call a mesh, in place of two calls for each pin.
     auto& pins = speakerRenderer->getQRPinRenderer();
-    pins.setPixelsPerInch (pixelsPerInch);
     pins.startGathering();
 
     glm::vec3 attachPoint (0.0f), firstStackOffset (0.0f);

@@ -21,7 +21,10 @@ enum ModelType : unsigned int
     qrPinModel = 4,
     crossbarModel = 5,
     groundFrameModel = 6,
-    distantQrPinModel = 7
+    distantQrPinModel = 7,
+    distantRearLinkModel = 8,
+    distantArrayFrameModel = 9,
+    distantCrossbarModel = 10
 };
 
 // Where each model sits in its part's frame. The model files were drawn with
@@ -70,6 +73,18 @@ void drawPlaced (OpenGL::ILightingShader* shader, const OpenGL::Model* model, co
     shader->setModelMatrix (saved);
 }
 
+/** The part's model for the zoom: the one with fewer faces where the part is
+    only a few pixels across; without it (a file that did not import) the
+    finer one.
+*/
+const OpenGL::Model* modelForZoom (const std::shared_ptr<OpenGL::Model>& model, const std::shared_ptr<OpenGL::Model>& distant, float pixelsPerInch)
+{
+    if (pixelsPerInch > 0.0f && pixelsPerInch < distantPartsPixelsPerInch && distant != nullptr && ! distant->getMeshes().empty())
+        return distant.get();
+
+    return model.get();
+}
+
 std::shared_ptr<OpenGL::Model> fetchModel (const std::shared_ptr<OpenGL::ModelRepository>& repository,
                                            const std::shared_ptr<OpenGL::Model>& current,
                                            unsigned int type)
@@ -85,16 +100,18 @@ CrossbarRenderer::~CrossbarRenderer() = default;
 void CrossbarRenderer::newOpenGLContextCreated()
 {
     model = fetchModel (modelRepository, model, crossbarModel);
+    distantModel = fetchModel (modelRepository, distantModel, distantCrossbarModel);
 }
 
 void CrossbarRenderer::renderOpenGL()
 {
-    drawPlaced (shader.get(), model.get(), framePlacement());
+    drawPlaced (shader.get(), modelForZoom (model, distantModel, screenPixelsPerInch), framePlacement());
 }
 
 void CrossbarRenderer::openGLContextClosing()
 {
     model.reset();
+    distantModel.reset();
 }
 
 //==============================================================================
@@ -109,6 +126,7 @@ FrameAssemblyRenderer::~FrameAssemblyRenderer() = default;
 void FrameAssemblyRenderer::newOpenGLContextCreated()
 {
     model = fetchModel (modelRepository, model, arrayFrameModel);
+    distantModel = fetchModel (modelRepository, distantModel, distantArrayFrameModel);
     crossbarRenderer->setShader (shader);
     crossbarRenderer->newOpenGLContextCreated();
 }
@@ -123,8 +141,8 @@ void FrameAssemblyRenderer::renderOpenGL()
 
     shader->setModelMatrix (saved * framePlacement());
 
-    if (model != nullptr)
-        model->draw (*shader);
+    if (const auto* toDraw = modelForZoom (model, distantModel, screenPixelsPerInch))
+        toDraw->draw (*shader);
 
     if (controller != nullptr)
     {
@@ -153,6 +171,7 @@ void FrameAssemblyRenderer::renderOpenGL()
 void FrameAssemblyRenderer::openGLContextClosing()
 {
     model.reset();
+    distantModel.reset();
     crossbarRenderer->openGLContextClosing();
     crossbarRenderer->setShader ({});
 }
@@ -161,6 +180,12 @@ void FrameAssemblyRenderer::setModelRepository (std::shared_ptr<OpenGL::ModelRep
 {
     crossbarRenderer->setModelRepository (repository);
     IFrameAssemblyRenderer::setModelRepository (std::move (repository));
+}
+
+void FrameAssemblyRenderer::setPixelsPerInch (float pixelsPerInch) noexcept
+{
+    screenPixelsPerInch = pixelsPerInch;
+    crossbarRenderer->setPixelsPerInch (pixelsPerInch);
 }
 
 glm::vec3 FrameAssemblyRenderer::getFirstPickPointPosition()
@@ -392,7 +417,7 @@ void QRPinRenderer::renderOpenGL()
 {
     if (! gathering)
     {
-        drawPlaced (shader.get(), getModelToDraw(), qrPinPlacement());
+        drawPlaced (shader.get(), modelForZoom (model, distantModel, screenPixelsPerInch), qrPinPlacement());
         return;
     }
 
@@ -426,7 +451,7 @@ void QRPinRenderer::startGathering()
 void QRPinRenderer::drawGathered()
 {
     gathering = false;
-    const auto* toDraw = getModelToDraw();
+    const auto* toDraw = modelForZoom (model, distantModel, screenPixelsPerInch);
 
     if (shader != nullptr && toDraw != nullptr && ! gathered.empty() && juce::OpenGLContext::getCurrentContext() != nullptr)
     {
@@ -455,16 +480,6 @@ void QRPinRenderer::drawGathered()
     gathered.clear();
 }
 
-const OpenGL::Model* QRPinRenderer::getModelToDraw() const noexcept
-{
-    // Without its distant model (a file that did not import) a pin is drawn
-    // with its finer one.
-    if (screenPixelsPerInch > 0.0f && screenPixelsPerInch < distantPixelsPerInch && distantModel != nullptr && ! distantModel->getMeshes().empty())
-        return distantModel.get();
-
-    return model.get();
-}
-
 //==============================================================================
 RearLinkRenderer::RearLinkRenderer() = default;
 RearLinkRenderer::~RearLinkRenderer() = default;
@@ -472,16 +487,18 @@ RearLinkRenderer::~RearLinkRenderer() = default;
 void RearLinkRenderer::newOpenGLContextCreated()
 {
     model = fetchModel (modelRepository, model, rearLinkModel);
+    distantModel = fetchModel (modelRepository, distantModel, distantRearLinkModel);
 }
 
 void RearLinkRenderer::renderOpenGL()
 {
-    drawPlaced (shader.get(), model.get(), rearLinkPlacement());
+    drawPlaced (shader.get(), modelForZoom (model, distantModel, screenPixelsPerInch), rearLinkPlacement());
 }
 
 void RearLinkRenderer::openGLContextClosing()
 {
     model.reset();
+    distantModel.reset();
 }
 
 //==============================================================================
@@ -525,6 +542,12 @@ void SpeakerRenderer::setModelRepository (std::shared_ptr<OpenGL::ModelRepositor
     rearLinkRenderer->setModelRepository (repository);
     qrPinRenderer->setModelRepository (repository);
     ISpeakerRenderer::setModelRepository (std::move (repository));
+}
+
+void SpeakerRenderer::setPixelsPerInch (float pixelsPerInch) noexcept
+{
+    rearLinkRenderer->setPixelsPerInch (pixelsPerInch);
+    qrPinRenderer->setPixelsPerInch (pixelsPerInch);
 }
 
 void SpeakerRenderer::renderSpeaker (ILineArrayController* controller, int moduleNumber, bool withRearLink, bool groundStack)

@@ -7,6 +7,14 @@
 #include <memory>
 #include <vector>
 
+/** The zoom, in pixels an inch on the screen, below which the parts that
+    have a model with fewer faces (the quick-release pin, the rear link, the
+    array frame and the crossbar) are drawn with it: there its round edges
+    keep within half a pixel of their circles. A renderer told no zoom (0)
+    draws the finer model.
+*/
+constexpr float distantPartsPixelsPerInch = 11.0f;
+
 /** The beam with pins that crosses the array frame at a hoist. */
 class CrossbarRenderer final : public ICrossbarRenderer
 {
@@ -19,8 +27,13 @@ public:
     void openGLContextClosing() override;
     void releaseGLBuffers() override {}
 
+    /** How many pixels an inch is on the screen, for the frames to come. */
+    void setPixelsPerInch (float pixelsPerInch) noexcept { screenPixelsPerInch = pixelsPerInch; }
+
 private:
     std::shared_ptr<OpenGL::Model> model;
+    std::shared_ptr<OpenGL::Model> distantModel;
+    float screenPixelsPerInch = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CrossbarRenderer)
 };
@@ -42,9 +55,16 @@ public:
 
     glm::vec3 getFirstPickPointPosition() override;
 
+    /** How many pixels an inch is on the screen, for the frames to come;
+        the crossbars are told too.
+    */
+    void setPixelsPerInch (float pixelsPerInch) noexcept;
+
 private:
     std::shared_ptr<ILineArrayController> controller;
     std::shared_ptr<OpenGL::Model> model;
+    std::shared_ptr<OpenGL::Model> distantModel;
+    float screenPixelsPerInch = 0.0f;
     std::unique_ptr<CrossbarRenderer> crossbarRenderer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FrameAssemblyRenderer)
@@ -94,21 +114,11 @@ public:
     */
     void drawGathered();
 
-    /** How many pixels an inch is on the screen, for the frames to come:
-        below distantPixelsPerInch the pin with fewer faces is drawn. 0 (as
-        until told) draws the finer pin.
-    */
+    /** How many pixels an inch is on the screen, for the frames to come. */
     void setPixelsPerInch (float pixelsPerInch) noexcept { screenPixelsPerInch = pixelsPerInch; }
-
-    /** The zoom from which the finer pin is drawn: below it, the round edges
-        of the distant pin keep within half a pixel of their circles.
-    */
-    static constexpr float distantPixelsPerInch = 11.0f;
 
 private:
     class Batch;
-
-    const OpenGL::Model* getModelToDraw() const noexcept;
 
     std::shared_ptr<OpenGL::Model> model;
     std::shared_ptr<OpenGL::Model> distantModel;
@@ -132,8 +142,13 @@ public:
     void openGLContextClosing() override;
     void releaseGLBuffers() override {}
 
+    /** How many pixels an inch is on the screen, for the frames to come. */
+    void setPixelsPerInch (float pixelsPerInch) noexcept { screenPixelsPerInch = pixelsPerInch; }
+
 private:
     std::shared_ptr<OpenGL::Model> model;
+    std::shared_ptr<OpenGL::Model> distantModel;
+    float screenPixelsPerInch = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RearLinkRenderer)
 };
@@ -159,6 +174,11 @@ public:
         frame tells to gather them and draw them all at once.
     */
     QRPinRenderer& getQRPinRenderer() noexcept { return *qrPinRenderer; }
+
+    /** How many pixels an inch is on the screen, for the frames to come;
+        the rear link and the pins are told.
+    */
+    void setPixelsPerInch (float pixelsPerInch) noexcept;
 
 private:
     std::shared_ptr<OpenGL::Model> model;

@@ -293,7 +293,7 @@ def make_module():
     return [body, grille, rigging]
 
 
-def make_hanging_frame():
+def make_hanging_frame(distant=False):
     x, y, w, h = HANGING_FRAME_OUTLINE
     x0, x1, y1 = x + 0.06, x + w - 0.06, y + h - 0.05
     plates = Mesh("Side plates", "frame paint")
@@ -305,23 +305,24 @@ def make_hanging_frame():
         box(plates, -1.4, 0.3, y + 0.05, -1.15, z0, z1)  # the lug that holds module 1
         # Each hole shows as a dark disc on both faces of the plate.
         for px in PICK_POINTS:
-            disc_z(holes, px, 0.0, 0.22, z1 + 0.02, segments=segments_for(0.22))
-            disc_z(holes, px, 0.0, 0.22, z0 - 0.02, segments=segments_for(0.22), facing=-1.0)
+            hole = 8 if distant else segments_for(0.22)
+            disc_z(holes, px, 0.0, 0.22, z1 + 0.02, segments=hole)
+            disc_z(holes, px, 0.0, 0.22, z0 - 0.02, segments=hole, facing=-1.0)
     for tx in (x1 - 0.45, x0 + 0.45):
         # Between the plates, which cover its ends.
-        cylinder_z(tubes, tx, 1.05, 0.35, -11.1, 11.1, segments=segments_for(0.35, least=24), caps=(False, False))
+        cylinder_z(tubes, tx, 1.05, 0.35, -11.1, 11.1, segments=10 if distant else segments_for(0.35, least=24), caps=(False, False))
     return [plates, holes, tubes]
 
 
-def make_crossbar():
+def make_crossbar(distant=False):
     beam = Mesh("Beam", "frame paint")
     pins = Mesh("Pins", "steel")
     box(beam, -0.45, 0.45, -0.45, 0.45, -11.05, 11.05)
     box(beam, -0.15, 0.15, 0.45, 1.4, -0.6, 0.6)  # lug for the hoist's shackle
     for z0, z1, h0, h1 in ((11.05, 11.75, 11.75, 11.95), (-11.75, -11.05, -11.95, -11.75)):
         # The shaft runs from the beam's end into the head.
-        cylinder_z(pins, 0.0, 0.0, 0.2, z0, z1, segments=segments_for(0.2, least=24), caps=(False, False))
-        cylinder_z(pins, 0.0, 0.0, 0.34, h0, h1, segments=segments_for(0.34, least=24))
+        cylinder_z(pins, 0.0, 0.0, 0.2, z0, z1, segments=8 if distant else segments_for(0.2, least=24), caps=(False, False))
+        cylinder_z(pins, 0.0, 0.0, 0.34, h0, h1, segments=8 if distant else segments_for(0.34, least=24))
     return [beam, pins]
 
 
@@ -347,11 +348,7 @@ def make_ground_frame():
 
 
 def make_pin(distant=False):
-    """The quick-release pin, round however far the views zoom in; the
-    distant one is what the views draw where a pin is only a few pixels
-    across, with eight or six faces a round edge and a ring of three sides:
-    within half a pixel of round up to about 11 pixels an inch. The ends that the head covers are
-    left out of both."""
+    """The quick-release pin. The ends that the head covers are left out."""
     steel = Mesh("Shaft and head", "steel")
     ring = Mesh("Ring", "pin ring")
     shaft, head, tip = (6, 8, 6) if distant else (segments_for(0.2, least=24), segments_for(0.36, least=24), segments_for(0.14, least=24))
@@ -377,7 +374,7 @@ def rear_link_holes():
     return points
 
 
-def make_rear_link():
+def make_rear_link(distant=False):
     holes_at = rear_link_holes()
     mx = sum(p[0] for p in holes_at) / len(holes_at)
     my = sum(p[1] for p in holes_at) / len(holes_at)
@@ -397,7 +394,7 @@ def make_rear_link():
     prism(bar, [at(a0, c0), at(a1, c0), at(a1, c1), at(a0, c1)], 0.0, 0.25)
     # The holes show on the link's outer face, the one the views look at.
     for hx, hy in holes_at + [(0.0, 0.0)]:
-        disc_z(holes, hx, hy, 0.17, 0.27, segments=segments_for(0.17))
+        disc_z(holes, hx, hy, 0.17, 0.27, segments=8 if distant else segments_for(0.17))
     return [bar, holes]
 
 
@@ -563,9 +560,17 @@ def main():
         ("KT460V Array Frame Assy.dae", "KT460V array frame", make_hanging_frame(), "frame"),
         ("Rear Link.dae", "Rear link", make_rear_link(), "link"),
         ("Q-Pin.dae", "Quick-release pin", make_pin(), "pin"),
-        ("Q-Pin Distant.dae", "Quick-release pin seen from afar", make_pin(distant=True), "pin"),
         ("Beam with Pins.dae", "Beam with pins", make_crossbar(), "crossbar"),
         ("Ground Stack Assembly.dae", "Ground stack frame", make_ground_frame(), "ground"),
+    ]
+    # Where a part is only a few pixels across (below 11 pixels an inch) the
+    # views draw it with fewer faces: eight or six a round edge, a pin's ring
+    # of three sides, within half a pixel of round there.
+    parts += [
+        ("Q-Pin Distant.dae", "Quick-release pin seen from afar", make_pin(distant=True), "pin"),
+        ("Rear Link Distant.dae", "Rear link seen from afar", make_rear_link(distant=True), "link"),
+        ("KT460V Array Frame Assy Distant.dae", "KT460V array frame seen from afar", make_hanging_frame(distant=True), "frame"),
+        ("Beam with Pins Distant.dae", "Beam with pins seen from afar", make_crossbar(distant=True), "crossbar"),
     ]
     for file_name, title, meshes, placement in parts:
         write_collada(os.path.join(folder, file_name), title, meshes, PLACEMENTS[placement])

@@ -296,7 +296,9 @@ std::vector<PlacementCase> makeCases()
     std::vector<PlacementCase> cases {
         { "module", 1, modulePlacement, moduleOutline, 0.7f, { { -8.26277f, -1.49043f }, { -7.75474f, -0.84586f } }, { -pinOffset + 0.01f, pinOffset - 0.01f }, { -pinOffset - 0.001f, pinOffset + 0.001f } },
         { "array frame", 2, framePlacement, boundsOf (*hanging), 0.6f, framePins, { -11.4f, 11.4f }, { -12.5f, 12.5f } },
+        { "array frame seen from afar", 9, framePlacement, boundsOf (*hanging), 0.6f, framePins, { -11.4f, 11.4f }, { -12.5f, 12.5f } },
         { "crossbar at pick point 0", 5, T (firstPick, 0.0f, 0.0f) * crossbarPlacement, boundsOf (*hanging), 0.0f, { { firstPick, 0.0f } }, { -11.5f, 11.5f }, { -12.5f, 12.5f } },
+        { "crossbar at pick point 0 seen from afar", 10, T (firstPick, 0.0f, 0.0f) * crossbarPlacement, boundsOf (*hanging), 0.0f, { { firstPick, 0.0f } }, { -11.5f, 11.5f }, { -12.5f, 12.5f } },
         { "ground-stack frame", 6, groundFramePlacement, boundsOf (*ground), 0.4f, {}, { -11.4f, 11.4f }, { -12.5f, 12.5f } },
         { "front pin", 4, T (0.0f, 0.0f, pinOffset) * pinPlacement, { -0.7f, -0.7f, 1.4f, 1.4f }, 0.0f, { { 0.0f, 0.0f } }, { pinOffset - 0.5f, pinOffset + 0.5f }, { pinOffset - 1.5f, pinOffset + 1.5f } },
         { "front pin seen from afar", 7, T (0.0f, 0.0f, pinOffset) * pinPlacement, { -0.7f, -0.7f, 1.4f, 1.4f }, 0.0f, { { 0.0f, 0.0f } }, { pinOffset - 0.5f, pinOffset + 0.5f }, { pinOffset - 1.5f, pinOffset + 1.5f } },
@@ -314,7 +316,8 @@ std::vector<PlacementCase> makeCases()
         speaker->getRearLinkPin (rotated, false);
         speaker->getRearLinkLowerPin (lower);
 
-        cases.push_back ({ "rear link at splay " + std::to_string (splay), 3, Rz ((float) (splay - largest)) * T (raw) * T (0.0f, 0.0f, pinOffset) * rearLinkPlacement, {}, 0.0f, { glm::vec2 (rotated), glm::vec2 (lower) }, { pinOffset + 0.05f, pinOffset + 0.2f }, { pinOffset, pinOffset + 0.5f } });
+        for (const auto type : { 3u, 8u })
+            cases.push_back ({ "rear link " + std::to_string (type) + " at splay " + std::to_string (splay), type, Rz ((float) (splay - largest)) * T (raw) * T (0.0f, 0.0f, pinOffset) * rearLinkPlacement, {}, 0.0f, { glm::vec2 (rotated), glm::vec2 (lower) }, { pinOffset + 0.05f, pinOffset + 0.2f }, { pinOffset, pinOffset + 0.5f } });
     }
 
     return cases;
@@ -414,15 +417,16 @@ TEST_F (ShippedModels, fit_the_outlines_and_pins_of_the_line_array_where_they_ar
 TEST_F (ShippedModels, have_the_triangles_their_size_on_the_screen_needs)
 {
     // Every module in view costs a cabinet, a rear link and three pins; where
-    // the array is small on the screen, the pins are the distant ones. The
-    // frames are drawn once a view, the finer pin only where few are in view.
+    // the array is small on the screen, the link and the pins are the distant
+    // ones. The frames are drawn once a view, the finer parts only where few
+    // are in view.
     struct Budget
     {
         unsigned int type;
         size_t most;
     };
 
-    const Budget budgets[] = { { 1, 100 }, { 2, 2000 }, { 3, 200 }, { 4, 1000 }, { 5, 400 }, { 6, 800 }, { 7, 120 } };
+    const Budget budgets[] = { { 1, 100 }, { 2, 2000 }, { 3, 200 }, { 4, 1000 }, { 5, 400 }, { 6, 800 }, { 7, 120 }, { 8, 100 }, { 9, 1000 }, { 10, 150 } };
     std::map<unsigned int, size_t> triangles;
 
     for (const auto& budget : budgets)
@@ -437,13 +441,13 @@ TEST_F (ShippedModels, have_the_triangles_their_size_on_the_screen_needs)
         EXPECT_LE (triangles[budget.type], budget.most);
     }
 
-    EXPECT_LE (triangles[1] + triangles[3] + 3 * triangles[7], 600u) << "a module with its rear link and distant pins";
+    EXPECT_LE (triangles[1] + triangles[8] + 3 * triangles[7], 500u) << "a module with its distant rear link and pins";
 }
 
 TEST_F (ShippedModels, keep_their_round_edges_within_half_a_pixel_of_round_up_to_forty_pixels_an_inch)
 {
     // The views look along z: the round edges that they show are the
-    // circles across z. The distant pin is drawn only below 11 pixels an
+    // circles across z. The distant parts are drawn only below 11 pixels an
     // inch. A pin's head of 0.36 inch in 24 segments is 0.003 inch off its
     // circle; in 8, 0.027 inch, a pixel at 40 pixels an inch.
     struct Case
@@ -463,6 +467,9 @@ TEST_F (ShippedModels, keep_their_round_edges_within_half_a_pixel_of_round_up_to
         { "crossbar", 5, crossbarPlacement, 40.0f, 2 },
         { "ground-stack frame", 6, groundFramePlacement, 40.0f, 0 },
         { "distant pin", 7, pinPlacement, 11.0f, 3 },
+        { "distant rear link", 8, rearLinkPlacement, 11.0f, 11 },
+        { "distant array frame", 9, framePlacement, 11.0f, 64 },
+        { "distant crossbar", 10, crossbarPlacement, 11.0f, 2 },
     };
 
     for (const auto& c : cases)
@@ -617,17 +624,17 @@ TEST_F (Repository, decodes_only_the_texture_it_was_built_with)
     EXPECT_TRUE (module->getImages()[0].isEmpty());
 }
 
-TEST_F (Repository, knows_seven_types_and_looks_beside_the_executable)
+TEST_F (Repository, knows_ten_types_and_looks_beside_the_executable)
 {
     OpenGL::ModelRepository repository;
     const auto executableFolder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
     EXPECT_EQ (repository.getModelsFolder(), executableFolder.getChildFile ("Models"));
 
-    const std::pair<unsigned int, const char*> names[] { { 1, "KT460V.dae" }, { 2, "KT460V Array Frame Assy.dae" }, { 3, "Rear Link.dae" }, { 4, "Q-Pin.dae" }, { 5, "Beam with Pins.dae" }, { 6, "Ground Stack Assembly.dae" }, { 7, "Q-Pin Distant.dae" } };
+    const std::pair<unsigned int, const char*> names[] { { 1, "KT460V.dae" }, { 2, "KT460V Array Frame Assy.dae" }, { 3, "Rear Link.dae" }, { 4, "Q-Pin.dae" }, { 5, "Beam with Pins.dae" }, { 6, "Ground Stack Assembly.dae" }, { 7, "Q-Pin Distant.dae" }, { 8, "Rear Link Distant.dae" }, { 9, "KT460V Array Frame Assy Distant.dae" }, { 10, "Beam with Pins Distant.dae" } };
 
     for (const auto& [type, name] : names)
         EXPECT_EQ (OpenGL::ModelRepository::getFileName (type), name);
 
-    for (const auto type : { 0u, 8u, 0xffffffffu })
+    for (const auto type : { 0u, 11u, 0xffffffffu })
         EXPECT_EQ (repository.getModel (type), nullptr) << type;
 }

@@ -594,13 +594,13 @@ TEST (ArrayPicture, shows_every_pin_at_the_grid_views_first_zoom)
     }
 }
 
-TEST (ArrayPicture, draws_the_pin_with_fewer_faces_only_where_it_is_a_few_pixels_across)
+TEST (ArrayPicture, draws_parts_with_fewer_faces_only_where_they_are_a_few_pixels_across)
 {
-    // Beside the picture with the finer pin alone (the distant one's file
-    // gone): the same from the zoom where the distant pin would show its
-    // corners, different below it, and only at the pins.
-    const ModelsWithout onlyFinePins { "Q-Pin Distant.dae" };
-    EXPECT_EQ (QRPinRenderer::distantPixelsPerInch, 11.0f);
+    // Beside the picture with the finer parts alone (the distant ones' files
+    // gone): the same from the zoom where the distant parts would show their
+    // corners, different below it.
+    const ModelsWithout onlyFineParts { "Q-Pin Distant.dae", "Rear Link Distant.dae", "KT460V Array Frame Assy Distant.dae", "Beam with Pins Distant.dae" };
+    EXPECT_EQ (distantPartsPixelsPerInch, 11.0f);
 
     struct Case
     {
@@ -608,13 +608,14 @@ TEST (ArrayPicture, draws_the_pin_with_fewer_faces_only_where_it_is_a_few_pixels
         bool sameAsFine;
     };
 
-    const Case cases[] = { { 10.0f, false }, { QRPinRenderer::distantPixelsPerInch, true }, { 40.0f, true } };
+    const Case cases[] = { { 10.0f, false }, { distantPartsPixelsPerInch, true }, { 40.0f, true } };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (std::to_string (c.pixelsPerInch) + " pixels an inch");
 
-        // Module 1's pins, 12 by 8 inches about its front pin.
+        // Module 1's pins, its rear link and the frame, 12 by 8 inches about
+        // its front pin.
         const auto pictureAbout = [&c] (std::shared_ptr<OpenGL::ModelRepository> repository)
         {
             auto controller = makeLineArrayController (makeLineArray());
@@ -631,7 +632,7 @@ TEST (ArrayPicture, draws_the_pin_with_fewer_faces_only_where_it_is_a_few_pixels
         };
 
         const auto shipped = pictureAbout ({});
-        const auto fine = pictureAbout (std::make_shared<OpenGL::ModelRepository> (onlyFinePins.folder));
+        const auto fine = pictureAbout (std::make_shared<OpenGL::ModelRepository> (onlyFineParts.folder));
         const auto differing = differences (shipped, fine);
 
         if (c.sameAsFine)
