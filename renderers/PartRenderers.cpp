@@ -75,11 +75,15 @@ void drawPlaced (OpenGL::ILightingShader* shader, const OpenGL::Model* model, co
 
 /** The part's model for the zoom: the one with fewer faces where the part is
     only a few pixels across; without it (a file that did not import) the
-    finer one.
+    finer one. A part whose own file did not import stays undrawn at every
+    zoom, as the log says.
 */
 const OpenGL::Model* modelForZoom (const std::shared_ptr<OpenGL::Model>& model, const std::shared_ptr<OpenGL::Model>& distant, float pixelsPerInch)
 {
-    if (pixelsPerInch > 0.0f && pixelsPerInch < distantPartsPixelsPerInch && distant != nullptr && ! distant->getMeshes().empty())
+    const auto hasMeshes = [] (const std::shared_ptr<OpenGL::Model>& m)
+    { return m != nullptr && ! m->getMeshes().empty(); };
+
+    if (pixelsPerInch > 0.0f && pixelsPerInch < distantPartsPixelsPerInch && hasMeshes (model) && hasMeshes (distant))
         return distant.get();
 
     return model.get();

@@ -534,8 +534,10 @@ TEST (ArrayPicture, shows_every_pin_at_the_grid_views_first_zoom)
 {
     // At 1.86 pixels an inch a pin's ring is two pixels across: the picture
     // with the pins differs from the one without them at the pins, and
-    // nowhere else.
+    // nowhere else. Without the pin's own file, the pin is not drawn with
+    // the other one either.
     const ModelsWithout noPins { "Q-Pin.dae", "Q-Pin Distant.dae" };
+    const ModelsWithout noFinePin { "Q-Pin.dae" };
 
     for (const auto& c : modeCases)
     {
@@ -558,6 +560,7 @@ TEST (ArrayPicture, shows_every_pin_at_the_grid_views_first_zoom)
         const auto [withPins, pins] = picture ({});
         const auto withoutPins = picture (std::make_shared<OpenGL::ModelRepository> (noPins.folder)).first;
         const auto differing = differences (withPins, withoutPins);
+        EXPECT_TRUE (picture (std::make_shared<OpenGL::ModelRepository> (noFinePin.folder)).first.rgba == withoutPins.rgba);
 
         ASSERT_FALSE (pins.empty());
         EXPECT_GE (differing.size(), pins.size());
