@@ -8,8 +8,9 @@ namespace OpenGL
 namespace
 {
 // The order in which the views' renderers first ask for them: array frame,
-// crossbar, ground-stack frame, module, rear link, pin.
-constexpr unsigned int parseOrder[] { 2, 5, 6, 1, 3, 4 };
+// crossbar, each with its distant one, ground-stack frame, module, rear link
+// and pin, each with its distant one.
+constexpr unsigned int parseOrder[] { 2, 9, 5, 10, 6, 1, 3, 8, 4, 7 };
 } // namespace
 
 ModelRepository::ModelRepository()
@@ -46,6 +47,14 @@ juce::String ModelRepository::getFileName (unsigned int type)
             return "Beam with Pins.dae";
         case 6:
             return "Ground Stack Assembly.dae";
+        case 7:
+            return "Q-Pin Distant.dae";
+        case 8:
+            return "Rear Link Distant.dae";
+        case 9:
+            return "KT460V Array Frame Assy Distant.dae";
+        case 10:
+            return "Beam with Pins Distant.dae";
         default:
             return {};
     }

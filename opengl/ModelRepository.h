@@ -15,9 +15,12 @@ namespace OpenGL
 {
 
 /** The one cache of the part models, by model type: 1 module, 2 array frame,
-    3 rear link, 4 quick-release pin, 5 beam with pins, 6 ground-stack frame.
+    3 rear link, 4 quick-release pin, 5 beam with pins, 6 ground-stack frame;
+    and the parts with fewer faces that the views draw where they are only a
+    few pixels across: 7 quick-release pin, 8 rear link, 9 array frame, 10
+    beam with pins.
 
-    Creating the repository starts reading and parsing the six files on a
+    Creating the repository starts reading and parsing the files on a
     thread of its own, so that by the time the views' context exists the
     models are ready to upload. Each file is checked against the manifest of
     the models the program was built with before any byte of it (or of an
@@ -42,7 +45,7 @@ public:
     /** The model of the type, once it is parsed: a type still waiting is
         parsed on the calling thread, one being parsed is waited for. On a
         thread with a current OpenGL context the model is uploaded there.
-        Empty for a type outside 1 to 6. Safe from any thread.
+        Empty for a type outside 1 to 10. Safe from any thread.
     */
     std::shared_ptr<Model> getModel (unsigned int type);
 
@@ -58,7 +61,7 @@ public:
     */
     static juce::String getFileName (unsigned int type);
 
-    static constexpr unsigned int numberOfTypes = 6;
+    static constexpr unsigned int numberOfTypes = 10;
 
 private:
     enum class State

@@ -30,9 +30,10 @@ public:
         the matrix the frames start from: x from left to right, y from bottom
         to top (so getY() is the bottom edge), and how many pixels an inch is
         on the screen. Modules whose outline lies wholly outside the area are
-        not drawn (their force bars are), nor are pins too small to be more
-        than a speck. Until it is given, everything is drawn. Set it under
-        the lock that the frames are drawn under.
+        not drawn (their force bars are); parts only a few pixels across
+        are drawn with fewer faces. Until it is given, everything
+        is drawn, in full detail. Set it under the lock that the frames are
+        drawn under.
     */
     virtual void setVisibleArea (const juce::Rectangle<float>& area, float pixelsPerInch) = 0;
 };

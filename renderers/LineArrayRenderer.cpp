@@ -142,6 +142,10 @@ void LineArrayRenderer::renderOpenGL()
     const auto m0 = getModelMatrix (*basicShader);
     auto m = m0;
 
+    // Parts only a few pixels across are drawn with fewer faces.
+    frameAssemblyRenderer->setPixelsPerInch (pixelsPerInch);
+    speakerRenderer->setPixelsPerInch (pixelsPerInch);
+
     if (groundStack)
     {
         m = rotateZ (m0, controller->getFrameAngle());
@@ -175,7 +179,11 @@ void LineArrayRenderer::renderOpenGL()
     }
 
     shader->use();
-    speakerRenderer->setPinsShown (pinsShown);
+
+    // Three pins a module: gathered along the chain and drawn at its end
+    // with a draw call a mesh, in place of two calls for each pin.
+    auto& pins = speakerRenderer->getQRPinRenderer();
+    pins.startGathering();
 
     glm::vec3 attachPoint (0.0f), firstStackOffset (0.0f);
     controller->getFrameAttachPoint (attachPoint);
@@ -239,6 +247,8 @@ void LineArrayRenderer::renderOpenGL()
         }
     }
 
+    pins.drawGathered();
+
     glm::vec3 centreOfGravity (0.0f);
     controller->getCentreOfGravity (centreOfGravity);
 
@@ -264,13 +274,10 @@ void LineArrayRenderer::renderOpenGL()
     basicShader->setModelMatrix (m0);
 }
 
-void LineArrayRenderer::setVisibleArea (const juce::Rectangle<float>& area, float pixelsPerInch)
+void LineArrayRenderer::setVisibleArea (const juce::Rectangle<float>& area, float newPixelsPerInch)
 {
     visibleArea = area;
-
-    // At the grid view's first zoom a pin is two pixels across: a speck that
-    // would cost a module six of its eleven draw calls.
-    pinsShown = SpeakerRenderer::pinWidth * pixelsPerInch >= smallestPinPixels;
+    pixelsPerInch = newPixelsPerInch;
 }
 
 bool LineArrayRenderer::reachesIntoView (int module, const glm::mat4& moduleMatrix) const

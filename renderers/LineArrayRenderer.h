@@ -54,9 +54,6 @@ public:
     */
     static constexpr float partsMargin = 5.0f;
 
-    /** Pins narrower than this on the screen are left out. */
-    static constexpr float smallestPinPixels = 3.0f;
-
 private:
     bool reachesIntoView (int module, const glm::mat4& moduleMatrix) const;
     void addForceVectors (int module, const glm::mat4& moduleMatrix, juce::Array<ForceVector>& front, juce::Array<ForceVector>& rear) const;
@@ -76,7 +73,7 @@ private:
     juce::Colour rearForceColour { 0xffffa500 };
 
     std::optional<juce::Rectangle<float>> visibleArea;
-    bool pinsShown = true;
+    float pixelsPerInch = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LineArrayRenderer)
 };

@@ -4,6 +4,11 @@
 
 #include <ModelRepository.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <map>
+#include <tuple>
+
 using namespace RendererHelpers;
 
 namespace
@@ -15,7 +20,11 @@ enum ModelType : unsigned int
     rearLinkModel = 3,
     qrPinModel = 4,
     crossbarModel = 5,
-    groundFrameModel = 6
+    groundFrameModel = 6,
+    distantQrPinModel = 7,
+    distantRearLinkModel = 8,
+    distantArrayFrameModel = 9,
+    distantCrossbarModel = 10
 };
 
 // Where each model sits in its part's frame. The model files were drawn with
@@ -64,6 +73,22 @@ void drawPlaced (OpenGL::ILightingShader* shader, const OpenGL::Model* model, co
     shader->setModelMatrix (saved);
 }
 
+/** The part's model for the zoom: the one with fewer faces where the part is
+    only a few pixels across; without it (a file that did not import) the
+    finer one. A part whose own file did not import stays undrawn at every
+    zoom, as the log says.
+*/
+const OpenGL::Model* modelForZoom (const std::shared_ptr<OpenGL::Model>& model, const std::shared_ptr<OpenGL::Model>& distant, float pixelsPerInch)
+{
+    const auto hasMeshes = [] (const std::shared_ptr<OpenGL::Model>& m)
+    { return m != nullptr && ! m->getMeshes().empty(); };
+
+    if (pixelsPerInch > 0.0f && pixelsPerInch < distantPartsPixelsPerInch && hasMeshes (model) && hasMeshes (distant))
+        return distant.get();
+
+    return model.get();
+}
+
 std::shared_ptr<OpenGL::Model> fetchModel (const std::shared_ptr<OpenGL::ModelRepository>& repository,
                                            const std::shared_ptr<OpenGL::Model>& current,
                                            unsigned int type)
@@ -79,16 +104,18 @@ CrossbarRenderer::~CrossbarRenderer() = default;
 void CrossbarRenderer::newOpenGLContextCreated()
 {
     model = fetchModel (modelRepository, model, crossbarModel);
+    distantModel = fetchModel (modelRepository, distantModel, distantCrossbarModel);
 }
 
 void CrossbarRenderer::renderOpenGL()
 {
-    drawPlaced (shader.get(), model.get(), framePlacement());
+    drawPlaced (shader.get(), modelForZoom (model, distantModel, screenPixelsPerInch), framePlacement());
 }
 
 void CrossbarRenderer::openGLContextClosing()
 {
     model.reset();
+    distantModel.reset();
 }
 
 //==============================================================================
@@ -103,6 +130,7 @@ FrameAssemblyRenderer::~FrameAssemblyRenderer() = default;
 void FrameAssemblyRenderer::newOpenGLContextCreated()
 {
     model = fetchModel (modelRepository, model, arrayFrameModel);
+    distantModel = fetchModel (modelRepository, distantModel, distantArrayFrameModel);
     crossbarRenderer->setShader (shader);
     crossbarRenderer->newOpenGLContextCreated();
 }
@@ -117,8 +145,8 @@ void FrameAssemblyRenderer::renderOpenGL()
 
     shader->setModelMatrix (saved * framePlacement());
 
-    if (model != nullptr)
-        model->draw (*shader);
+    if (const auto* toDraw = modelForZoom (model, distantModel, screenPixelsPerInch))
+        toDraw->draw (*shader);
 
     if (controller != nullptr)
     {
@@ -147,6 +175,7 @@ void FrameAssemblyRenderer::renderOpenGL()
 void FrameAssemblyRenderer::openGLContextClosing()
 {
     model.reset();
+    distantModel.reset();
     crossbarRenderer->openGLContextClosing();
     crossbarRenderer->setShader ({});
 }
@@ -155,6 +184,12 @@ void FrameAssemblyRenderer::setModelRepository (std::shared_ptr<OpenGL::ModelRep
 {
     crossbarRenderer->setModelRepository (repository);
     IFrameAssemblyRenderer::setModelRepository (std::move (repository));
+}
+
+void FrameAssemblyRenderer::setPixelsPerInch (float pixelsPerInch) noexcept
+{
+    screenPixelsPerInch = pixelsPerInch;
+    crossbarRenderer->setPixelsPerInch (pixelsPerInch);
 }
 
 glm::vec3 FrameAssemblyRenderer::getFirstPickPointPosition()
@@ -182,22 +217,271 @@ void GroundFrameRenderer::openGLContextClosing()
 }
 
 //==============================================================================
+/** The gathered pins of one frame as one mesh a mesh of the pin: each pin's
+    corners carried through its own placement into the frame's coordinates
+    on the CPU, then drawn with one call and the identity as model matrix.
+    The software driver spends far more on a draw call than on the few dozen
+    corners of a pin.
+*/
+class QRPinRenderer::Batch
+{
+public:
+    /** Whether the model's meshes can be drawn this way: without textures,
+        as a pin's are.
+    */
+    static bool canDraw (const OpenGL::Model& model)
+    {
+        return std::all_of (model.getMeshes().begin(), model.getMeshes().end(), [] (const OpenGL::Mesh& mesh)
+                            { return mesh.textures.empty(); });
+    }
+
+    void draw (const OpenGL::Model& model, const std::vector<glm::mat4>& placements, OpenGL::ILightingShader& shader)
+    {
+        using namespace juce::gl;
+
+        if (builtFor != &model)
+            build (model);
+
+        const ScopedPartState state;
+        const auto saved = getModelMatrix (shader);
+        shader.setModelMatrix (glm::mat4 (1.0f));
+
+        for (auto& mesh : meshes)
+        {
+            if (mesh.indices.empty())
+                continue;
+
+            const auto corners = mesh.corners.size();
+            vertices.resize (corners * placements.size());
+            auto* out = vertices.data();
+
+            for (const auto& placement : placements)
+            {
+                const auto turn = glm::mat3 (glm::transpose (glm::inverse (placement)));
+
+                for (const auto& corner : mesh.corners)
+                {
+                    out->position = glm::vec3 (placement * glm::vec4 (corner.position, 1.0f));
+                    out->normal = turn * corner.normal;
+                    out->texCoords = corner.texCoords;
+                    ++out;
+                }
+            }
+
+            glBindVertexArray (mesh.vertexArray);
+            glBindBuffer (GL_ARRAY_BUFFER, mesh.vertexBuffer);
+            glBufferData (GL_ARRAY_BUFFER, (GLsizeiptr) (vertices.size() * sizeof (Corner)), vertices.data(), GL_STREAM_DRAW);
+
+            // The same triangles for every pin: written again only when a
+            // frame has more pins than any before it.
+            if (placements.size() > mesh.pinsIndexed)
+            {
+                indices.clear();
+
+                for (size_t pin = 0; pin < placements.size(); ++pin)
+                    for (const auto index : mesh.indices)
+                        indices.push_back ((GLuint) (pin * corners) + index);
+
+                glBufferData (GL_ELEMENT_ARRAY_BUFFER, (GLsizeiptr) (indices.size() * sizeof (GLuint)), indices.data(), GL_STATIC_DRAW);
+                mesh.pinsIndexed = placements.size();
+            }
+
+            shader.setUseTexture (false);
+            shader.setMaterialAmbient (mesh.ambient);
+            shader.setMaterialDiffuse (mesh.diffuse);
+            shader.setMaterialSpecular (mesh.specular);
+            shader.setMaterialShininess (mesh.shininess);
+
+            glDrawElements (GL_TRIANGLES, (GLsizei) (mesh.indices.size() * placements.size()), GL_UNSIGNED_INT, nullptr);
+            glBindVertexArray (0);
+            glBindBuffer (GL_ARRAY_BUFFER, 0);
+        }
+
+        shader.setModelMatrix (saved);
+    }
+
+    /** Deletes the OpenGL objects; call it with the context current. */
+    void release()
+    {
+        using namespace juce::gl;
+
+        for (auto& mesh : meshes)
+        {
+            glDeleteBuffers (1, &mesh.vertexBuffer);
+            glDeleteBuffers (1, &mesh.elementBuffer);
+            glDeleteVertexArrays (1, &mesh.vertexArray);
+        }
+
+        meshes.clear();
+        builtFor = nullptr;
+    }
+
+private:
+    struct Corner
+    {
+        glm::vec3 position;
+        glm::vec3 normal;
+        glm::vec2 texCoords;
+    };
+
+    struct MeshBatch
+    {
+        GLuint vertexArray = 0, vertexBuffer = 0, elementBuffer = 0;
+        std::vector<Corner> corners;
+        std::vector<GLuint> indices;
+        size_t pinsIndexed = 0;
+        glm::vec3 ambient, diffuse, specular;
+        float shininess = 0.0f;
+    };
+
+    void build (const OpenGL::Model& model)
+    {
+        using namespace juce::gl;
+
+        release();
+        builtFor = &model;
+
+        for (const auto& source : model.getMeshes())
+        {
+            MeshBatch mesh;
+            mesh.ambient = source.ambient;
+            mesh.diffuse = source.diffuse;
+            mesh.specular = source.specular;
+            mesh.shininess = source.shininess;
+
+            // The file has three corners of its own for every triangle; the
+            // corners that the triangles share are carried through each
+            // placement once.
+            const auto turn = glm::mat3 (glm::transpose (glm::inverse (source.transform)));
+            std::map<std::tuple<float, float, float, float, float, float, float, float>, GLuint> shared;
+
+            for (const auto index : source.indices)
+            {
+                if (index >= source.vertices.size())
+                    continue;
+
+                const auto& v = source.vertices[index];
+                const auto key = std::make_tuple (v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z, v.texCoords.x, v.texCoords.y);
+                const auto found = shared.find (key);
+
+                if (found != shared.end())
+                {
+                    mesh.indices.push_back (found->second);
+                    continue;
+                }
+
+                const auto next = (GLuint) mesh.corners.size();
+                mesh.corners.push_back ({ glm::vec3 (source.transform * glm::vec4 (v.position, 1.0f)), turn * v.normal, v.texCoords });
+                mesh.indices.push_back (next);
+                shared.emplace (key, next);
+            }
+
+            // A triangle with a corner out of range was left a corner short.
+            mesh.indices.resize (mesh.indices.size() - mesh.indices.size() % 3);
+
+            glGenVertexArrays (1, &mesh.vertexArray);
+            glGenBuffers (1, &mesh.vertexBuffer);
+            glGenBuffers (1, &mesh.elementBuffer);
+            glBindVertexArray (mesh.vertexArray);
+            glBindBuffer (GL_ARRAY_BUFFER, mesh.vertexBuffer);
+            glBindBuffer (GL_ELEMENT_ARRAY_BUFFER, mesh.elementBuffer);
+
+            // The locations of the model's own vertices, so that the
+            // lighting shader reads these the same way.
+            glEnableVertexAttribArray (0);
+            glVertexAttribPointer (0, 3, GL_FLOAT, GL_FALSE, (GLsizei) sizeof (Corner), reinterpret_cast<const void*> (offsetof (Corner, position)));
+            glEnableVertexAttribArray (1);
+            glVertexAttribPointer (1, 3, GL_FLOAT, GL_FALSE, (GLsizei) sizeof (Corner), reinterpret_cast<const void*> (offsetof (Corner, normal)));
+            glEnableVertexAttribArray (2);
+            glVertexAttribPointer (2, 2, GL_FLOAT, GL_FALSE, (GLsizei) sizeof (Corner), reinterpret_cast<const void*> (offsetof (Corner, texCoords)));
+            glBindVertexArray (0);
+            glBindBuffer (GL_ARRAY_BUFFER, 0);
+
+            meshes.push_back (std::move (mesh));
+        }
+    }
+
+    const OpenGL::Model* builtFor = nullptr;
+    std::vector<MeshBatch> meshes;
+    std::vector<Corner> vertices;
+    std::vector<GLuint> indices;
+};
+
+//==============================================================================
 QRPinRenderer::QRPinRenderer() = default;
 QRPinRenderer::~QRPinRenderer() = default;
 
 void QRPinRenderer::newOpenGLContextCreated()
 {
     model = fetchModel (modelRepository, model, qrPinModel);
+    distantModel = fetchModel (modelRepository, distantModel, distantQrPinModel);
 }
 
 void QRPinRenderer::renderOpenGL()
 {
-    drawPlaced (shader.get(), model.get(), qrPinPlacement());
+    if (! gathering)
+    {
+        drawPlaced (shader.get(), modelForZoom (model, distantModel, screenPixelsPerInch), qrPinPlacement());
+        return;
+    }
+
+    // Placed as it would be drawn; the drawing waits for drawGathered.
+    if (shader != nullptr)
+    {
+        const auto saved = getModelMatrix (*shader);
+        const auto placed = saved * qrPinPlacement();
+        shader->setModelMatrix (placed);
+        gathered.push_back (placed);
+        shader->setModelMatrix (saved);
+    }
 }
 
 void QRPinRenderer::openGLContextClosing()
 {
+    if (batch != nullptr && juce::OpenGLContext::getCurrentContext() != nullptr)
+        batch->release();
+
+    batch.reset();
     model.reset();
+    distantModel.reset();
+}
+
+void QRPinRenderer::startGathering()
+{
+    gathering = true;
+    gathered.clear();
+}
+
+void QRPinRenderer::drawGathered()
+{
+    gathering = false;
+    const auto* toDraw = modelForZoom (model, distantModel, screenPixelsPerInch);
+
+    if (shader != nullptr && toDraw != nullptr && ! gathered.empty() && juce::OpenGLContext::getCurrentContext() != nullptr)
+    {
+        if (Batch::canDraw (*toDraw))
+        {
+            if (batch == nullptr)
+                batch = std::make_unique<Batch>();
+
+            batch->draw (*toDraw, gathered, *shader);
+        }
+        else
+        {
+            const ScopedPartState state;
+            const auto saved = getModelMatrix (*shader);
+
+            for (const auto& placed : gathered)
+            {
+                shader->setModelMatrix (placed);
+                toDraw->draw (*shader);
+            }
+
+            shader->setModelMatrix (saved);
+        }
+    }
+
+    gathered.clear();
 }
 
 //==============================================================================
@@ -207,16 +491,18 @@ RearLinkRenderer::~RearLinkRenderer() = default;
 void RearLinkRenderer::newOpenGLContextCreated()
 {
     model = fetchModel (modelRepository, model, rearLinkModel);
+    distantModel = fetchModel (modelRepository, distantModel, distantRearLinkModel);
 }
 
 void RearLinkRenderer::renderOpenGL()
 {
-    drawPlaced (shader.get(), model.get(), rearLinkPlacement());
+    drawPlaced (shader.get(), modelForZoom (model, distantModel, screenPixelsPerInch), rearLinkPlacement());
 }
 
 void RearLinkRenderer::openGLContextClosing()
 {
     model.reset();
+    distantModel.reset();
 }
 
 //==============================================================================
@@ -260,6 +546,12 @@ void SpeakerRenderer::setModelRepository (std::shared_ptr<OpenGL::ModelRepositor
     rearLinkRenderer->setModelRepository (repository);
     qrPinRenderer->setModelRepository (repository);
     ISpeakerRenderer::setModelRepository (std::move (repository));
+}
+
+void SpeakerRenderer::setPixelsPerInch (float pixelsPerInch) noexcept
+{
+    rearLinkRenderer->setPixelsPerInch (pixelsPerInch);
+    qrPinRenderer->setPixelsPerInch (pixelsPerInch);
 }
 
 void SpeakerRenderer::renderSpeaker (ILineArrayController* controller, int moduleNumber, bool withRearLink, bool groundStack)
@@ -310,21 +602,15 @@ void SpeakerRenderer::renderSpeaker (ILineArrayController* controller, int modul
         shader->setModelMatrix (translate (translate (rotateZ (saved, (float) (splay - largestSplay)), rawPin), pinOffset));
         rearLinkRenderer->renderOpenGL();
 
-        if (pinsShown)
-        {
-            shader->setModelMatrix (translate (translate (saved, lowerPin), pinOffset));
-            qrPinRenderer->renderOpenGL();
-        }
+        shader->setModelMatrix (translate (translate (saved, lowerPin), pinOffset));
+        qrPinRenderer->renderOpenGL();
     }
 
-    if (pinsShown)
-    {
-        const auto pins = translate (translate (saved, stackOffset), pinOffset);
-        shader->setModelMatrix (pins);
-        qrPinRenderer->renderOpenGL();
-        shader->setModelMatrix (translate (pins, rearPin));
-        qrPinRenderer->renderOpenGL();
-    }
+    const auto pins = translate (translate (saved, stackOffset), pinOffset);
+    shader->setModelMatrix (pins);
+    qrPinRenderer->renderOpenGL();
+    shader->setModelMatrix (translate (pins, rearPin));
+    qrPinRenderer->renderOpenGL();
 
     shader->setModelMatrix (saved);
 }

@@ -5,6 +5,15 @@
 #include <Model.h>
 
 #include <memory>
+#include <vector>
+
+/** The zoom, in pixels an inch on the screen, below which the parts that
+    have a model with fewer faces (the quick-release pin, the rear link, the
+    array frame and the crossbar) are drawn with it: there its round edges
+    keep within half a pixel of their circles. A renderer told no zoom (0)
+    draws the finer model.
+*/
+constexpr float distantPartsPixelsPerInch = 11.0f;
 
 /** The beam with pins that crosses the array frame at a hoist. */
 class CrossbarRenderer final : public ICrossbarRenderer
@@ -18,8 +27,13 @@ public:
     void openGLContextClosing() override;
     void releaseGLBuffers() override {}
 
+    /** How many pixels an inch is on the screen, for the frames to come. */
+    void setPixelsPerInch (float pixelsPerInch) noexcept { screenPixelsPerInch = pixelsPerInch; }
+
 private:
     std::shared_ptr<OpenGL::Model> model;
+    std::shared_ptr<OpenGL::Model> distantModel;
+    float screenPixelsPerInch = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CrossbarRenderer)
 };
@@ -41,9 +55,16 @@ public:
 
     glm::vec3 getFirstPickPointPosition() override;
 
+    /** How many pixels an inch is on the screen, for the frames to come;
+        the crossbars are told too.
+    */
+    void setPixelsPerInch (float pixelsPerInch) noexcept;
+
 private:
     std::shared_ptr<ILineArrayController> controller;
     std::shared_ptr<OpenGL::Model> model;
+    std::shared_ptr<OpenGL::Model> distantModel;
+    float screenPixelsPerInch = 0.0f;
     std::unique_ptr<CrossbarRenderer> crossbarRenderer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FrameAssemblyRenderer)
@@ -67,7 +88,13 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GroundFrameRenderer)
 };
 
-/** A quick-release pin, drawn at the pin point of the caller's matrix. */
+/** A quick-release pin, drawn at the pin point of the caller's matrix.
+
+    An array shows three pins a module. Between startGathering and
+    drawGathered the pins are placed as usual but drawn only at the end, all
+    of them with one draw call a mesh, in place of one a mesh and pin. Where
+    a pin is only a few pixels across, the pin with fewer faces is drawn.
+*/
 class QRPinRenderer final : public IQRPinRenderer
 {
 public:
@@ -79,8 +106,26 @@ public:
     void openGLContextClosing() override;
     void releaseGLBuffers() override {}
 
+    /** From here on the pins are only gathered where they are placed. */
+    void startGathering();
+
+    /** Draws the pins gathered since startGathering, and stops gathering.
+        Call it with the lighting shader in use.
+    */
+    void drawGathered();
+
+    /** How many pixels an inch is on the screen, for the frames to come. */
+    void setPixelsPerInch (float pixelsPerInch) noexcept { screenPixelsPerInch = pixelsPerInch; }
+
 private:
+    class Batch;
+
     std::shared_ptr<OpenGL::Model> model;
+    std::shared_ptr<OpenGL::Model> distantModel;
+    float screenPixelsPerInch = 0.0f;
+    bool gathering = false;
+    std::vector<glm::mat4> gathered;
+    std::unique_ptr<Batch> batch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QRPinRenderer)
 };
@@ -97,8 +142,13 @@ public:
     void openGLContextClosing() override;
     void releaseGLBuffers() override {}
 
+    /** How many pixels an inch is on the screen, for the frames to come. */
+    void setPixelsPerInch (float pixelsPerInch) noexcept { screenPixelsPerInch = pixelsPerInch; }
+
 private:
     std::shared_ptr<OpenGL::Model> model;
+    std::shared_ptr<OpenGL::Model> distantModel;
+    float screenPixelsPerInch = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RearLinkRenderer)
 };
@@ -120,20 +170,20 @@ public:
 
     void renderSpeaker (ILineArrayController* controller, int moduleNumber, bool withRearLink, bool groundStack) override;
 
-    /** Whether the module's quick-release pins are drawn (they are until
-        told otherwise): a view that shows them only a pixel or two across
-        leaves them out, and with them two thirds of a module's draw calls.
+    /** The renderer of the module's quick-release pins, which an array's
+        frame tells to gather them and draw them all at once.
     */
-    void setPinsShown (bool shouldShowPins) noexcept { pinsShown = shouldShowPins; }
+    QRPinRenderer& getQRPinRenderer() noexcept { return *qrPinRenderer; }
 
-    /** A pin seen end-on, as the views see it: its ring, in inches across. */
-    static constexpr float pinWidth = 1.12f;
+    /** How many pixels an inch is on the screen, for the frames to come;
+        the rear link and the pins are told.
+    */
+    void setPixelsPerInch (float pixelsPerInch) noexcept;
 
 private:
     std::shared_ptr<OpenGL::Model> model;
     std::unique_ptr<RearLinkRenderer> rearLinkRenderer;
     std::unique_ptr<QRPinRenderer> qrPinRenderer;
-    bool pinsShown = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SpeakerRenderer)
 };

@@ -165,10 +165,9 @@ def cylinder_z(mesh, cx, cy, r, z0, z1, segments, caps=(True, True)):
     """A round bar along z. Its side is shaded round, so few segments keep
     the look; caps (bottom, top) that another part covers can be left out.
 
-    How many segments a round part needs follows from its size on the
-    screen: seen end-on in the close-up (10 pixels an inch) a pin's head is
-    about 7 pixels across, and an octagon differs from its circle by less
-    than a third of a pixel there."""
+    How many segments a round edge needs follows from its size on the
+    screen: zoomed in to 40 pixels an inch, its polygon must stay within
+    half a pixel of the circle (see segments_for)."""
     outline = circle(cx, cy, r, segments)
     uv = lambda x, y: (x * 0.25, y * 0.25)
 
@@ -186,6 +185,18 @@ def cylinder_z(mesh, cx, cy, r, z0, z1, segments, caps=(True, True)):
         u0, u1 = i / segments, (i + 1) / segments
         mesh.add_shaded_polygon([(xa, ya, z0), (xb, yb, z0), (xb, yb, z1), (xa, ya, z1)], [na, nb, nb, na],
                                 [(u0, 0.0), (u1, 0.0), (u1, 1.0), (u0, 1.0)])
+
+
+def segments_for(r, pixels_per_inch=40.0, least=16):
+    """The segments of a round edge of radius r whose polygon keeps within
+    half a pixel of its circle, r (1 - cos(pi / n)) at the zoom given,
+    rounded up to a multiple of 4 so that the outline is as wide as it is
+    high, and never fewer than least (the parts were first drawn with 16
+    segments a hole and 24 a bar, and must not look coarser than that)."""
+    n = 4
+    while r * (1.0 - math.cos(math.pi / n)) * pixels_per_inch > 0.5:
+        n += 4
+    return max(n, least)
 
 
 def disc_z(mesh, cx, cy, r, z, segments, facing=1.0):
@@ -282,7 +293,7 @@ def make_module():
     return [body, grille, rigging]
 
 
-def make_hanging_frame():
+def make_hanging_frame(distant=False):
     x, y, w, h = HANGING_FRAME_OUTLINE
     x0, x1, y1 = x + 0.06, x + w - 0.06, y + h - 0.05
     plates = Mesh("Side plates", "frame paint")
@@ -292,26 +303,26 @@ def make_hanging_frame():
     for z0, z1 in ((11.1, 11.45), (-11.45, -11.1)):
         prism(plates, plate, z0, z1)
         box(plates, -1.4, 0.3, y + 0.05, -1.15, z0, z1)  # the lug that holds module 1
-        # Each hole shows as a dark disc on both faces of the plate; 4.4
-        # pixels across in the close-up.
+        # Each hole shows as a dark disc on both faces of the plate.
         for px in PICK_POINTS:
-            disc_z(holes, px, 0.0, 0.22, z1 + 0.02, segments=8)
-            disc_z(holes, px, 0.0, 0.22, z0 - 0.02, segments=8, facing=-1.0)
+            hole = 8 if distant else segments_for(0.22)
+            disc_z(holes, px, 0.0, 0.22, z1 + 0.02, segments=hole)
+            disc_z(holes, px, 0.0, 0.22, z0 - 0.02, segments=hole, facing=-1.0)
     for tx in (x1 - 0.45, x0 + 0.45):
         # Between the plates, which cover its ends.
-        cylinder_z(tubes, tx, 1.05, 0.35, -11.1, 11.1, segments=10, caps=(False, False))
+        cylinder_z(tubes, tx, 1.05, 0.35, -11.1, 11.1, segments=10 if distant else segments_for(0.35, least=24), caps=(False, False))
     return [plates, holes, tubes]
 
 
-def make_crossbar():
+def make_crossbar(distant=False):
     beam = Mesh("Beam", "frame paint")
     pins = Mesh("Pins", "steel")
     box(beam, -0.45, 0.45, -0.45, 0.45, -11.05, 11.05)
     box(beam, -0.15, 0.15, 0.45, 1.4, -0.6, 0.6)  # lug for the hoist's shackle
     for z0, z1, h0, h1 in ((11.05, 11.75, 11.75, 11.95), (-11.75, -11.05, -11.95, -11.75)):
         # The shaft runs from the beam's end into the head.
-        cylinder_z(pins, 0.0, 0.0, 0.2, z0, z1, segments=8, caps=(False, False))
-        cylinder_z(pins, 0.0, 0.0, 0.34, h0, h1, segments=8)
+        cylinder_z(pins, 0.0, 0.0, 0.2, z0, z1, segments=8 if distant else segments_for(0.2, least=24), caps=(False, False))
+        cylinder_z(pins, 0.0, 0.0, 0.34, h0, h1, segments=8 if distant else segments_for(0.34, least=24))
     return [beam, pins]
 
 
@@ -330,21 +341,24 @@ def make_ground_frame():
     for fx in (x1 - 1.0, x0 + 1.0):
         for fz in (9.0, -9.0):
             # The jack stands on its pad and runs up into the rail.
-            cylinder_z(along_z, fx, fz, 0.25, y0 + 0.3, 3.5, segments=8, caps=(False, False))  # screw jack
-            cylinder_z(along_z, fx, fz, 0.9, y0, y0 + 0.3, segments=12)  # foot pad
+            cylinder_z(along_z, fx, fz, 0.25, y0 + 0.3, 3.5, segments=segments_for(0.25, least=24), caps=(False, False))  # screw jack
+            cylinder_z(along_z, fx, fz, 0.9, y0, y0 + 0.3, segments=segments_for(0.9, least=24))  # foot pad
     swap_axes(along_z, feet, (0, 2, 1))
     return [rails, cross, feet]
 
 
-def make_pin():
+def make_pin(distant=False):
+    """The quick-release pin. The ends that the head covers are left out."""
     steel = Mesh("Shaft and head", "steel")
     ring = Mesh("Ring", "pin ring")
-    # A pin is a few pixels across on the screen: the ends that the head
-    # covers are left out.
-    cylinder_z(steel, 0.0, 0.0, 0.2, -0.9, 0.45, segments=6, caps=(True, False))
-    cylinder_z(steel, 0.0, 0.0, 0.36, 0.45, 0.7, segments=8)
-    cylinder_z(steel, 0.0, 0.0, 0.14, 0.7, 0.85, segments=6, caps=(False, True))
-    torus_z(ring, 0.0, 0.0, 0.62, 0.5, 0.06, segments=8, sides=3)
+    shaft, head, tip = (6, 8, 6) if distant else (segments_for(0.2, least=24), segments_for(0.36, least=24), segments_for(0.14, least=24))
+    cylinder_z(steel, 0.0, 0.0, 0.2, -0.9, 0.45, segments=shaft, caps=(True, False))
+    cylinder_z(steel, 0.0, 0.0, 0.36, 0.45, 0.7, segments=head)
+    cylinder_z(steel, 0.0, 0.0, 0.14, 0.7, 0.85, segments=tip, caps=(False, True))
+    if distant:
+        torus_z(ring, 0.0, 0.0, 0.62, 0.5, 0.06, segments=8, sides=3)
+    else:
+        torus_z(ring, 0.0, 0.0, 0.62, 0.5, 0.06, segments=segments_for(0.56, least=32), sides=10)
     return [steel, ring]
 
 
@@ -360,7 +374,7 @@ def rear_link_holes():
     return points
 
 
-def make_rear_link():
+def make_rear_link(distant=False):
     holes_at = rear_link_holes()
     mx = sum(p[0] for p in holes_at) / len(holes_at)
     my = sum(p[1] for p in holes_at) / len(holes_at)
@@ -380,7 +394,7 @@ def make_rear_link():
     prism(bar, [at(a0, c0), at(a1, c0), at(a1, c1), at(a0, c1)], 0.0, 0.25)
     # The holes show on the link's outer face, the one the views look at.
     for hx, hy in holes_at + [(0.0, 0.0)]:
-        disc_z(holes, hx, hy, 0.17, 0.27, segments=8)
+        disc_z(holes, hx, hy, 0.17, 0.27, segments=8 if distant else segments_for(0.17))
     return [bar, holes]
 
 
@@ -548,6 +562,15 @@ def main():
         ("Q-Pin.dae", "Quick-release pin", make_pin(), "pin"),
         ("Beam with Pins.dae", "Beam with pins", make_crossbar(), "crossbar"),
         ("Ground Stack Assembly.dae", "Ground stack frame", make_ground_frame(), "ground"),
+    ]
+    # Where a part is only a few pixels across (below 11 pixels an inch) the
+    # views draw it with fewer faces: eight or six a round edge, a pin's ring
+    # of three sides, within half a pixel of round there.
+    parts += [
+        ("Q-Pin Distant.dae", "Quick-release pin seen from afar", make_pin(distant=True), "pin"),
+        ("Rear Link Distant.dae", "Rear link seen from afar", make_rear_link(distant=True), "link"),
+        ("KT460V Array Frame Assy Distant.dae", "KT460V array frame seen from afar", make_hanging_frame(distant=True), "frame"),
+        ("Beam with Pins Distant.dae", "Beam with pins seen from afar", make_crossbar(distant=True), "crossbar"),
     ]
     for file_name, title, meshes, placement in parts:
         write_collada(os.path.join(folder, file_name), title, meshes, PLACEMENTS[placement])

@@ -57,7 +57,7 @@ std::string writeScript (const juce::File& folder, const std::string& name, cons
 
 TEST (ModelImportProcess, gives_the_shipped_models_as_this_process_imports_them)
 {
-    for (const auto* name : { "KT460V.dae", "KT460V Array Frame Assy.dae", "Rear Link.dae", "Q-Pin.dae", "Beam with Pins.dae", "Ground Stack Assembly.dae" })
+    for (const auto* name : { "KT460V.dae", "KT460V Array Frame Assy.dae", "Rear Link.dae", "Q-Pin.dae", "Beam with Pins.dae", "Ground Stack Assembly.dae", "Q-Pin Distant.dae", "Rear Link Distant.dae", "KT460V Array Frame Assy Distant.dae", "Beam with Pins Distant.dae" })
     {
         SCOPED_TRACE (name);
         const auto path = shippedModels().getChildFile (name).getFullPathName().toStdString();

@@ -3,6 +3,7 @@
 #include "HostileFixtures.h"
 #include "ModelTestSupport.h"
 
+#include <ModelRepository.h>
 #include <TestModelLoadingComponent.h>
 
 #include <X11/Xlib.h>
@@ -158,7 +159,7 @@ TEST (ModelViewer, selecting_another_file_replaces_the_model)
     ASSERT_TRUE (OpenGLTesting::pumpUntil ([&]
                                            { return ! viewer.getDirectoryList().isStillLoading(); },
                                            20000));
-    EXPECT_EQ (viewer.getDirectoryList().getNumFiles(), 6);
+    EXPECT_EQ (viewer.getDirectoryList().getNumFiles(), (int) OpenGL::ModelRepository::numberOfTypes);
 
     viewer.getFileList().setSelectedFile (modelsFolder().getChildFile ("Q-Pin.dae"));
     ASSERT_TRUE (OpenGLTesting::pumpUntil ([&]

@@ -1,4 +1,4 @@
-// The six shipped model files, loaded through the project's own loader and
+// The shipped model files, loaded through the project's own loader and
 // carried through the placements with which the part renderers draw them.
 #include "ModelTestSupport.h"
 
@@ -11,6 +11,10 @@
 #include <gmock/gmock.h>
 
 #include <array>
+#include <functional>
+#include <map>
+#include <numeric>
+#include <tuple>
 
 using namespace ModelTesting;
 
@@ -117,6 +121,139 @@ struct PlacedModel
     glm::vec3 high { std::numeric_limits<float>::lowest() };
 };
 
+/** How far the round edges of a model, drawn in place, stand off the
+    circles they stand for, over the circles across z, which the views show
+    round. Two kinds of face carry them: a curved side shaded round, whose
+    corners' normals turn along an edge (the radius follows from how far
+    the corners and their normals move), and a flat round face (a hole, a
+    cap), whose corners lie on a circle about their middle.
+*/
+struct RoundEdges
+{
+    float largestSagitta = 0.0f;
+    size_t flatCircles = 0;
+};
+
+RoundEdges measureRoundEdges (const OpenGL::Model& model, const glm::mat4& placement)
+{
+    RoundEdges result;
+
+    for (const auto& mesh : model.getMeshes())
+    {
+        const auto toPart = placement * mesh.transform;
+        const auto turn = glm::mat3 (glm::transpose (glm::inverse (toPart)));
+        std::vector<glm::vec3> points, normals;
+
+        for (const auto& v : mesh.vertices)
+        {
+            points.emplace_back (toPart * glm::vec4 (v.position, 1.0f));
+            normals.push_back (glm::normalize (turn * v.normal));
+        }
+
+        const auto triangles = mesh.indices.size() / 3;
+
+        // Curved sides: an edge across z whose corners' normals turn in the
+        // plane by less than a right angle is a chord of a circle.
+        for (size_t t = 0; t < triangles; ++t)
+        {
+            for (int e = 0; e < 3; ++e)
+            {
+                const auto a = mesh.indices[t * 3 + (size_t) e], b = mesh.indices[t * 3 + (size_t) (e + 1) % 3];
+
+                if (std::abs (points[a].z - points[b].z) > 1.0e-4f)
+                    continue;
+
+                const auto na = glm::vec2 (normals[a]), nb = glm::vec2 (normals[b]);
+
+                if (glm::length (na) < 0.5f || glm::length (nb) < 0.5f)
+                    continue;
+
+                const auto ua = glm::normalize (na), ub = glm::normalize (nb);
+                const auto cosine = glm::dot (ua, ub);
+
+                if (cosine <= 0.0f || cosine > 0.999999f)
+                    continue;
+
+                const auto radius = glm::length (glm::vec2 (points[b] - points[a])) / glm::length (ua - ub);
+                const auto halfAngle = 0.5f * std::acos (cosine);
+                result.largestSagitta = std::max (result.largestSagitta, radius * (1.0f - std::cos (halfAngle)));
+            }
+        }
+
+        // Flat faces across z, in pieces of triangles that share corners.
+        std::vector<size_t> piece (triangles);
+        std::iota (piece.begin(), piece.end(), size_t (0));
+        const std::function<size_t (size_t)> root = [&] (size_t t)
+        { return piece[t] == t ? t : piece[t] = root (piece[t]); };
+
+        const auto key = [&points] (unsigned int index)
+        {
+            const auto& p = points[index];
+            return std::make_tuple (std::lround (p.x * 1.0e4f), std::lround (p.y * 1.0e4f), std::lround (p.z * 1.0e4f));
+        };
+
+        const auto isFlat = [&] (size_t t)
+        {
+            for (int k = 0; k < 3; ++k)
+                if (std::abs (normals[mesh.indices[t * 3 + (size_t) k]].z) < 0.9999f)
+                    return false;
+
+            return true;
+        };
+
+        std::map<std::tuple<long, long, long>, size_t> firstAt;
+
+        for (size_t t = 0; t < triangles; ++t)
+        {
+            if (! isFlat (t))
+                continue;
+
+            for (int k = 0; k < 3; ++k)
+            {
+                const auto [found, added] = firstAt.emplace (key (mesh.indices[t * 3 + (size_t) k]), t);
+
+                if (! added)
+                    piece[root (t)] = root (found->second);
+            }
+        }
+
+        std::map<size_t, std::map<std::tuple<long, long, long>, glm::vec3>> corners;
+
+        for (size_t t = 0; t < triangles; ++t)
+            if (isFlat (t))
+                for (int k = 0; k < 3; ++k)
+                    corners[root (t)].emplace (key (mesh.indices[t * 3 + (size_t) k]), points[mesh.indices[t * 3 + (size_t) k]]);
+
+        for (const auto& [first, unique] : corners)
+        {
+            if (unique.size() < 5)
+                continue;
+
+            glm::vec3 centre (0.0f);
+
+            for (const auto& [k, p] : unique)
+                centre += p / (float) unique.size();
+
+            auto nearest = std::numeric_limits<float>::max(), farthest = 0.0f;
+
+            for (const auto& [k, p] : unique)
+            {
+                nearest = std::min (nearest, glm::length (p - centre));
+                farthest = std::max (farthest, glm::length (p - centre));
+            }
+
+            // A polygon with all its corners on one circle: n sides of it.
+            if (farthest - nearest > 1.0e-3f * farthest)
+                continue;
+
+            ++result.flatCircles;
+            result.largestSagitta = std::max (result.largestSagitta, farthest * (1.0f - std::cos (juce::MathConstants<float>::pi / (float) unique.size())));
+        }
+    }
+
+    return result;
+}
+
 struct PlacementCase
 {
     std::string name;
@@ -159,9 +296,12 @@ std::vector<PlacementCase> makeCases()
     std::vector<PlacementCase> cases {
         { "module", 1, modulePlacement, moduleOutline, 0.7f, { { -8.26277f, -1.49043f }, { -7.75474f, -0.84586f } }, { -pinOffset + 0.01f, pinOffset - 0.01f }, { -pinOffset - 0.001f, pinOffset + 0.001f } },
         { "array frame", 2, framePlacement, boundsOf (*hanging), 0.6f, framePins, { -11.4f, 11.4f }, { -12.5f, 12.5f } },
+        { "array frame seen from afar", 9, framePlacement, boundsOf (*hanging), 0.6f, framePins, { -11.4f, 11.4f }, { -12.5f, 12.5f } },
         { "crossbar at pick point 0", 5, T (firstPick, 0.0f, 0.0f) * crossbarPlacement, boundsOf (*hanging), 0.0f, { { firstPick, 0.0f } }, { -11.5f, 11.5f }, { -12.5f, 12.5f } },
+        { "crossbar at pick point 0 seen from afar", 10, T (firstPick, 0.0f, 0.0f) * crossbarPlacement, boundsOf (*hanging), 0.0f, { { firstPick, 0.0f } }, { -11.5f, 11.5f }, { -12.5f, 12.5f } },
         { "ground-stack frame", 6, groundFramePlacement, boundsOf (*ground), 0.4f, {}, { -11.4f, 11.4f }, { -12.5f, 12.5f } },
         { "front pin", 4, T (0.0f, 0.0f, pinOffset) * pinPlacement, { -0.7f, -0.7f, 1.4f, 1.4f }, 0.0f, { { 0.0f, 0.0f } }, { pinOffset - 0.5f, pinOffset + 0.5f }, { pinOffset - 1.5f, pinOffset + 1.5f } },
+        { "front pin seen from afar", 7, T (0.0f, 0.0f, pinOffset) * pinPlacement, { -0.7f, -0.7f, 1.4f, 1.4f }, 0.0f, { { 0.0f, 0.0f } }, { pinOffset - 0.5f, pinOffset + 0.5f }, { pinOffset - 1.5f, pinOffset + 1.5f } },
     };
 
     // Drawn in place at every allowed splay, the rear link must reach from
@@ -176,7 +316,8 @@ std::vector<PlacementCase> makeCases()
         speaker->getRearLinkPin (rotated, false);
         speaker->getRearLinkLowerPin (lower);
 
-        cases.push_back ({ "rear link at splay " + std::to_string (splay), 3, Rz ((float) (splay - largest)) * T (raw) * T (0.0f, 0.0f, pinOffset) * rearLinkPlacement, {}, 0.0f, { glm::vec2 (rotated), glm::vec2 (lower) }, { pinOffset + 0.05f, pinOffset + 0.2f }, { pinOffset, pinOffset + 0.5f } });
+        for (const auto type : { 3u, 8u })
+            cases.push_back ({ "rear link " + std::to_string (type) + " at splay " + std::to_string (splay), type, Rz ((float) (splay - largest)) * T (raw) * T (0.0f, 0.0f, pinOffset) * rearLinkPlacement, {}, 0.0f, { glm::vec2 (rotated), glm::vec2 (lower) }, { pinOffset + 0.05f, pinOffset + 0.2f }, { pinOffset, pinOffset + 0.5f } });
     }
 
     return cases;
@@ -189,7 +330,7 @@ class ShippedModels : public ContextTest
 
 TEST_F (ShippedModels, load_with_their_materials_and_textures)
 {
-    for (unsigned int type = 1; type <= 6; ++type)
+    for (unsigned int type = 1; type <= OpenGL::ModelRepository::numberOfTypes; ++type)
     {
         SCOPED_TRACE (modelPath (type));
         std::unique_ptr<OpenGL::Model> model;
@@ -245,7 +386,7 @@ TEST_F (ShippedModels, fit_the_outlines_and_pins_of_the_line_array_where_they_ar
 {
     std::map<unsigned int, std::unique_ptr<OpenGL::Model>> models;
 
-    for (unsigned int type = 1; type <= 6; ++type)
+    for (unsigned int type = 1; type <= OpenGL::ModelRepository::numberOfTypes; ++type)
         models[type] = loadModel (modelPath (type));
 
     for (const auto& c : makeCases())
@@ -275,16 +416,17 @@ TEST_F (ShippedModels, fit_the_outlines_and_pins_of_the_line_array_where_they_ar
 
 TEST_F (ShippedModels, have_the_triangles_their_size_on_the_screen_needs)
 {
-    // Every module in view costs a cabinet, a rear link and three pins, and
-    // a pin is a few pixels across on the screen: a few dozen triangles for
-    // each of its round faces. The frames are drawn once a view.
+    // Every module in view costs a cabinet, a rear link and three pins; where
+    // the array is small on the screen, the link and the pins are the distant
+    // ones. The frames are drawn once a view, the finer parts only where few
+    // are in view.
     struct Budget
     {
         unsigned int type;
         size_t most;
     };
 
-    const Budget budgets[] = { { 1, 100 }, { 2, 1000 }, { 3, 100 }, { 4, 120 }, { 5, 150 }, { 6, 400 } };
+    const Budget budgets[] = { { 1, 100 }, { 2, 2000 }, { 3, 200 }, { 4, 1000 }, { 5, 400 }, { 6, 800 }, { 7, 120 }, { 8, 100 }, { 9, 1000 }, { 10, 150 } };
     std::map<unsigned int, size_t> triangles;
 
     for (const auto& budget : budgets)
@@ -299,7 +441,51 @@ TEST_F (ShippedModels, have_the_triangles_their_size_on_the_screen_needs)
         EXPECT_LE (triangles[budget.type], budget.most);
     }
 
-    EXPECT_LE (triangles[1] + triangles[3] + 3 * triangles[4], 500u) << "a module with its rear link and pins";
+    EXPECT_LE (triangles[1] + triangles[8] + 3 * triangles[7], 500u) << "a module with its distant rear link and pins";
+}
+
+TEST_F (ShippedModels, keep_their_round_edges_within_half_a_pixel_of_round_up_to_forty_pixels_an_inch)
+{
+    // The views look along z: the round edges that they show are the
+    // circles across z. The distant parts are drawn only below 11 pixels an
+    // inch. A pin's head of 0.36 inch in 24 segments is 0.003 inch off its
+    // circle; in 8, 0.027 inch, a pixel at 40 pixels an inch.
+    struct Case
+    {
+        std::string name;
+        unsigned int type;
+        glm::mat4 placement;
+        float pixelsPerInch;
+        size_t fewestRoundEdges;
+    };
+
+    const Case cases[] = {
+        { "module", 1, modulePlacement, 40.0f, 0 },
+        { "array frame", 2, framePlacement, 40.0f, 64 },
+        { "rear link", 3, rearLinkPlacement, 40.0f, 11 },
+        { "pin", 4, pinPlacement, 40.0f, 3 },
+        { "crossbar", 5, crossbarPlacement, 40.0f, 2 },
+        { "ground-stack frame", 6, groundFramePlacement, 40.0f, 0 },
+        { "distant pin", 7, pinPlacement, 11.0f, 3 },
+        { "distant rear link", 8, rearLinkPlacement, 11.0f, 11 },
+        { "distant array frame", 9, framePlacement, 11.0f, 64 },
+        { "distant crossbar", 10, crossbarPlacement, 11.0f, 2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto model = loadModel (modelPath (c.type));
+        ASSERT_FALSE (model->getMeshes().empty());
+        const auto round = measureRoundEdges (*model, c.placement);
+
+        EXPECT_GE (round.flatCircles, c.fewestRoundEdges) << "round faces found";
+        EXPECT_LE (round.largestSagitta * c.pixelsPerInch, 0.5f) << "pixels off the circle at " << c.pixelsPerInch << " pixels an inch";
+    }
+
+    // The measure itself, on the head of the pin: 24 segments of 0.36 inch.
+    const auto pin = measureRoundEdges (*loadModel (modelPath (4)), pinPlacement);
+    EXPECT_NEAR (pin.largestSagitta, 0.36f * (1.0f - std::cos (juce::MathConstants<float>::pi / 24.0f)), 2.0e-4f);
 }
 
 //==============================================================================
@@ -400,7 +586,7 @@ TEST_F (Repository, imports_only_the_files_it_was_built_with)
             OpenGL::ModelRepository repository (copy.getFile ("Models"));
             onRenderThread ([&]
                             {
-                                for (unsigned int type = 1; type <= 6; ++type)
+                                for (unsigned int type = 1; type <= OpenGL::ModelRepository::numberOfTypes; ++type)
                                     models[type] = repository.getModel (type); });
         }
         const auto output = testing::internal::GetCapturedStdout();
@@ -411,7 +597,7 @@ TEST_F (Repository, imports_only_the_files_it_was_built_with)
         EXPECT_EQ (logger.countLinesContaining ("Q-Pin.dae"), 1) << logger.getLines().joinIntoString ("\n");
         EXPECT_EQ (logger.countLinesContaining (c.why), 1) << logger.getLines().joinIntoString ("\n");
 
-        for (unsigned int type = 1; type <= 6; ++type)
+        for (unsigned int type = 1; type <= OpenGL::ModelRepository::numberOfTypes; ++type)
             EXPECT_EQ (models[type]->getMeshes().empty(), type == 4) << "type " << type;
     }
 }
@@ -438,17 +624,17 @@ TEST_F (Repository, decodes_only_the_texture_it_was_built_with)
     EXPECT_TRUE (module->getImages()[0].isEmpty());
 }
 
-TEST_F (Repository, knows_six_types_and_looks_beside_the_executable)
+TEST_F (Repository, knows_ten_types_and_looks_beside_the_executable)
 {
     OpenGL::ModelRepository repository;
     const auto executableFolder = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
     EXPECT_EQ (repository.getModelsFolder(), executableFolder.getChildFile ("Models"));
 
-    const std::pair<unsigned int, const char*> names[] { { 1, "KT460V.dae" }, { 2, "KT460V Array Frame Assy.dae" }, { 3, "Rear Link.dae" }, { 4, "Q-Pin.dae" }, { 5, "Beam with Pins.dae" }, { 6, "Ground Stack Assembly.dae" } };
+    const std::pair<unsigned int, const char*> names[] { { 1, "KT460V.dae" }, { 2, "KT460V Array Frame Assy.dae" }, { 3, "Rear Link.dae" }, { 4, "Q-Pin.dae" }, { 5, "Beam with Pins.dae" }, { 6, "Ground Stack Assembly.dae" }, { 7, "Q-Pin Distant.dae" }, { 8, "Rear Link Distant.dae" }, { 9, "KT460V Array Frame Assy Distant.dae" }, { 10, "Beam with Pins Distant.dae" } };
 
     for (const auto& [type, name] : names)
         EXPECT_EQ (OpenGL::ModelRepository::getFileName (type), name);
 
-    for (const auto type : { 0u, 7u, 0xffffffffu })
+    for (const auto type : { 0u, 11u, 0xffffffffu })
         EXPECT_EQ (repository.getModel (type), nullptr) << type;
 }

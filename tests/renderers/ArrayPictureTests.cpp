@@ -186,6 +186,67 @@ BarMiddles findBarMiddles (const std::shared_ptr<ILineArrayController>& controll
     return middles;
 }
 
+/** Where every quick-release pin stands in the view, in the order drawn:
+    the frame drawn once more with recording shaders, without a context.
+*/
+std::vector<glm::vec2> findPins (const std::shared_ptr<ILineArrayController>& controller)
+{
+    LineArrayRenderer recorder (controller);
+    auto basic = std::make_shared<RecordingBasicShader>();
+    auto lighting = std::make_shared<RecordingLightingShader>();
+    recorder.setShader (lighting);
+    recorder.setBasicShader (basic);
+    recorder.newOpenGLContextCreated();
+
+    {
+        const juce::ScopedLock frameLock (controller->getLock());
+        recorder.renderOpenGL();
+    }
+
+    const auto pinPlacement = T (0.0f, 0.0f, 0.9f) * S();
+    const auto& matrices = lighting->modelMatrices;
+    std::vector<glm::vec2> pins;
+
+    for (size_t j = 1; j < matrices.size(); ++j)
+        if (nearlyEqual (matrices[j], matrices[j - 1] * pinPlacement))
+            pins.emplace_back (matrices[j - 1][3]);
+
+    return pins;
+}
+
+/** A copy of the shipped models without the files named, for a scene drawn
+    without those parts.
+*/
+struct ModelsWithout
+{
+    explicit ModelsWithout (std::initializer_list<const char*> names)
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("models-without", ""))
+    {
+        const auto shipped = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory().getChildFile ("Models");
+        EXPECT_TRUE (shipped.copyDirectoryTo (folder));
+
+        for (const auto* name : names)
+            EXPECT_TRUE (folder.getChildFile (name).deleteFile());
+    }
+
+    ~ModelsWithout() { folder.deleteRecursively(); }
+
+    const juce::File folder;
+};
+
+/** The pixels in which two pictures of the same size differ. */
+std::vector<juce::Point<int>> differences (const OpenGLTesting::Pixels& a, const OpenGLTesting::Pixels& b)
+{
+    std::vector<juce::Point<int>> found;
+
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (a.at (x, y) != b.at (x, y))
+                found.push_back ({ x, y });
+
+    return found;
+}
+
 glm::vec3 centreOfGravityInView (const ILineArrayController& c)
 {
     glm::vec3 centre;
@@ -466,5 +527,124 @@ TEST (ArrayPicture, shows_a_green_and_an_orange_bar_per_module_in_developer_mode
             }
         }
         EXPECT_TRUE (off.rgba == before.rgba) << "no bar from the next frame on";
+    }
+}
+
+TEST (ArrayPicture, shows_every_pin_at_the_grid_views_first_zoom)
+{
+    // At 1.86 pixels an inch a pin's ring is two pixels across: the picture
+    // with the pins differs from the one without them at the pins, and
+    // nowhere else. Without the pin's own file, the pin is not drawn with
+    // the other one either.
+    const ModelsWithout noPins { "Q-Pin.dae", "Q-Pin Distant.dae" };
+    const ModelsWithout noFinePin { "Q-Pin.dae" };
+
+    for (const auto& c : modeCases)
+    {
+        SCOPED_TRACE ("mode " + std::to_string (c.mode));
+        auto view = c.view;
+        view.pixelsPerInch = 1.86f;
+
+        const auto picture = [&view, &c] (std::shared_ptr<OpenGL::ModelRepository> repository)
+        {
+            ArrayScene scene (view);
+            EXPECT_TRUE (scene.controller->setRiggingMode (c.mode));
+
+            if (repository != nullptr)
+                scene.renderer.setModelRepository (std::move (repository));
+
+            EXPECT_TRUE (scene.show());
+            return std::make_pair (scene.draw(), findPins (scene.controller));
+        };
+
+        const auto [withPins, pins] = picture ({});
+        const auto withoutPins = picture (std::make_shared<OpenGL::ModelRepository> (noPins.folder)).first;
+        const auto differing = differences (withPins, withoutPins);
+        EXPECT_TRUE (picture (std::make_shared<OpenGL::ModelRepository> (noFinePin.folder)).first.rgba == withoutPins.rgba);
+
+        ASSERT_FALSE (pins.empty());
+        EXPECT_GE (differing.size(), pins.size());
+
+        const auto nearest = [&view] (const std::vector<glm::vec2>& points, juce::Point<int> pixel)
+        {
+            auto distance = std::numeric_limits<float>::max();
+
+            for (const auto& p : points)
+                distance = std::min (distance, glm::length (glm::vec2 (view.toWorld (pixel.x, pixel.y).x, view.toWorld (pixel.x, pixel.y).y) - p));
+
+            return distance * view.pixelsPerInch;
+        };
+
+        size_t shown = 0;
+
+        for (const auto& pin : pins)
+        {
+            const auto pixel = view.toPixel ({ pin.x, pin.y });
+            const auto near = [&pixel] (juce::Point<int> d)
+            { return std::abs (d.x - pixel.x) <= 1 && std::abs (d.y - pixel.y) <= 1; };
+
+            if (std::any_of (differing.begin(), differing.end(), near))
+                ++shown;
+        }
+
+        // A pin's steel head on a module's steel strip, both facing the
+        // viewer, can give the very pixel the strip gives alone.
+        EXPECT_GE (shown * 4, pins.size() * 3) << shown << " of " << pins.size() << " pins change the picture";
+
+        // A ring of 0.56 inch, a pixel of blur about it.
+        for (const auto& d : differing)
+            EXPECT_LE (nearest (pins, d), 0.56f * view.pixelsPerInch + 1.5f) << "pixel " << d.x << ", " << d.y;
+    }
+}
+
+TEST (ArrayPicture, draws_parts_with_fewer_faces_only_where_they_are_a_few_pixels_across)
+{
+    // Beside the picture with the finer parts alone (the distant ones' files
+    // gone): the same from the zoom where the distant parts would show their
+    // corners, different below it.
+    const ModelsWithout onlyFineParts { "Q-Pin Distant.dae", "Rear Link Distant.dae", "KT460V Array Frame Assy Distant.dae", "Beam with Pins Distant.dae" };
+    EXPECT_EQ (distantPartsPixelsPerInch, 11.0f);
+
+    struct Case
+    {
+        float pixelsPerInch;
+        bool sameAsFine;
+    };
+
+    const Case cases[] = { { 10.0f, false }, { distantPartsPixelsPerInch, true }, { 40.0f, true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::to_string (c.pixelsPerInch) + " pixels an inch");
+
+        // Module 1's pins, its rear link and the frame, 12 by 8 inches about
+        // its front pin.
+        const auto pictureAbout = [&c] (std::shared_ptr<OpenGL::ModelRepository> repository)
+        {
+            auto controller = makeLineArrayController (makeLineArray());
+            const auto front = findPins (controller).at (1);
+            const WorldView view { front.x - 9.0f, front.y - 4.0f, front.x + 3.0f, front.y + 4.0f, c.pixelsPerInch };
+
+            ArrayScene scene (view);
+
+            if (repository != nullptr)
+                scene.renderer.setModelRepository (std::move (repository));
+
+            EXPECT_TRUE (scene.show());
+            return scene.draw();
+        };
+
+        const auto shipped = pictureAbout ({});
+        const auto fine = pictureAbout (std::make_shared<OpenGL::ModelRepository> (onlyFineParts.folder));
+        const auto differing = differences (shipped, fine);
+
+        if (c.sameAsFine)
+        {
+            EXPECT_TRUE (differing.empty()) << differing.size() << " pixels differ";
+        }
+        else
+        {
+            EXPECT_FALSE (differing.empty());
+        }
     }
 }

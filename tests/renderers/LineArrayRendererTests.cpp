@@ -422,36 +422,30 @@ TEST (LineArrayRenderer, leaves_out_the_modules_whose_outline_lies_outside_the_v
     }
 }
 
-TEST (LineArrayRenderer, leaves_out_pins_that_would_be_a_speck_on_the_screen)
+TEST (LineArrayRenderer, places_every_pin_at_every_zoom)
 {
-    struct Case
-    {
-        float pixelsPerInch;
-        bool pinsDrawn;
-    };
-
-    // A pin's ring is 1.12 inches across: 2.2 pixels at the grid view's
-    // first zoom, 11 in the close-up's.
-    const Case cases[] = { { 2.0f, false }, { 2.6f, false }, { 2.7f, true }, { 10.0f, true } };
+    // A pin's ring is 1.12 inches across: 2 pixels at the grid view's first
+    // zoom, 11 in the close-up's; it is drawn all the same, each where it
+    // is placed without a visible area.
+    const float zooms[] = { 0.2f, 1.86f, 2.0f, 2.7f, 10.0f, 11.0f, 40.0f, 400.0f };
 
     for (const auto mode : modes)
     {
-        for (const auto& c : cases)
+        for (const auto pixelsPerInch : zooms)
         {
-            SCOPED_TRACE ("mode " + std::to_string (mode) + ", " + std::to_string (c.pixelsPerInch) + " pixels an inch");
+            SCOPED_TRACE ("mode " + std::to_string (mode) + ", " + std::to_string (pixelsPerInch) + " pixels an inch");
             Scene scene (mode);
             const auto n = scene.controller->getNumberOfModules();
             scene.renderer.setDebugMode (true);
             const auto all = scene.draw();
 
-            scene.renderer.setVisibleArea ({ -1000.0f, -1000.0f, 2000.0f, 2000.0f }, c.pixelsPerInch);
+            scene.renderer.setVisibleArea ({ -1000.0f, -1000.0f, 2000.0f, 2000.0f }, pixelsPerInch);
             const auto frame = scene.draw();
 
             // Three pins a module, two where a stack's top module has no link.
             EXPECT_EQ (all.pins, mode == 4 ? 3 * n - 1 : 3 * n);
-            EXPECT_EQ (frame.pins, c.pinsDrawn ? all.pins : 0);
-            EXPECT_EQ (frame.moduleFrames, all.moduleFrames) << "every module is drawn";
-            EXPECT_EQ (frame.rearLinks, all.rearLinks);
+            EXPECT_EQ (frame.pins, all.pins);
+            EXPECT_EQ (frame.lighting, all.lighting) << "every part placed as before";
             EXPECT_EQ (frame.basic, all.basic) << "and every force bar";
         }
     }
