@@ -496,34 +496,29 @@ protected:
     std::vector<std::unique_ptr<SpawnedProcess>> applications;
 };
 
-// Where zenity is installed it is the file dialog. This one stands in for it:
-// it notes how it was started, answers with the path that the test gave it
-// and, when asked to, dies by a signal right after writing that path, as a
-// crashing dialog may.
-class NativeFileDialog : public ApplicationEndToEnd
+// A stand-in for a file dialog program that the framework or the program
+// runs (zenity, kdialog), found first on the path: it notes how it was
+// started, answers with the path that the test gave it and, when asked to,
+// dies by a signal right after writing that path, as a crashing dialog may.
+class StandInFileDialog : public ApplicationEndToEnd
 {
 protected:
-    void SetUp() override
+    void installStandIn (const char* program)
     {
-        ApplicationEndToEnd::SetUp();
-
-        if (HasFatalFailure())
-            return;
-
         const auto bin = root.getChildFile ("bin");
         ASSERT_TRUE (bin.createDirectory().wasOk());
         ASSERT_TRUE (juce::File ("/usr/bin/which").createSymbolicLink (bin.getChildFile ("which"), true));
 
-        const auto zenity = bin.getChildFile ("zenity");
-        ASSERT_TRUE (zenity.replaceWithText ("#!/bin/sh\n"
-                                             "here=$(/usr/bin/dirname \"$0\")\n"
-                                             "pwd > \"$here/cwd.txt\"\n"
-                                             "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$here/arguments.txt\"\n"
-                                             "/bin/cat \"$here/answer.txt\"\n"
-                                             "[ -e \"$here/crash\" ] && kill -SEGV $$\n"
-                                             "exit 0\n",
-                                             false, false, "\n"));
-        ASSERT_TRUE (zenity.setExecutePermission (true));
+        const auto standIn = bin.getChildFile (program);
+        ASSERT_TRUE (standIn.replaceWithText ("#!/bin/sh\n"
+                                              "here=$(/usr/bin/dirname \"$0\")\n"
+                                              "pwd > \"$here/cwd.txt\"\n"
+                                              "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$here/arguments.txt\"\n"
+                                              "/bin/cat \"$here/answer.txt\"\n"
+                                              "[ -e \"$here/crash\" ] && kill -SEGV $$\n"
+                                              "exit 0\n",
+                                              false, false, "\n"));
+        ASSERT_TRUE (standIn.setExecutePermission (true));
     }
 
     void answerWith (const juce::File& file, bool crash)
@@ -545,6 +540,19 @@ protected:
                           { return arguments.existsAsFile(); });
         std::this_thread::sleep_for (300ms);
         return readLines (arguments);
+    }
+};
+
+// Where zenity is installed it is the file dialog.
+class NativeFileDialog : public StandInFileDialog
+{
+protected:
+    void SetUp() override
+    {
+        ApplicationEndToEnd::SetUp();
+
+        if (! HasFatalFailure())
+            installStandIn ("zenity");
     }
 };
 

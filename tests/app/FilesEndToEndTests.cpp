@@ -25,44 +25,23 @@ bool isFifo (const juce::File& file)
 }
 
 // On a KDE desktop (or wherever kdialog is found and zenity is not) the
-// framework runs kdialog itself, with the patterns that the program gives
-// it. This one stands in for kdialog as the zenity of NativeFileDialog does.
-class KdeFileDialog : public ApplicationEndToEnd
+// framework runs kdialog itself, with the patterns that the program gives it.
+class KdeFileDialog : public StandInFileDialog
 {
 protected:
     void SetUp() override
     {
         ApplicationEndToEnd::SetUp();
 
-        if (HasFatalFailure())
-            return;
-
-        const auto bin = root.getChildFile ("bin");
-        ASSERT_TRUE (bin.createDirectory().wasOk());
-        ASSERT_TRUE (juce::File ("/usr/bin/which").createSymbolicLink (bin.getChildFile ("which"), true));
-
-        const auto kdialog = bin.getChildFile ("kdialog");
-        ASSERT_TRUE (kdialog.replaceWithText ("#!/bin/sh\n"
-                                              "here=$(/usr/bin/dirname \"$0\")\n"
-                                              "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$here/arguments.txt\"\n"
-                                              "/bin/cat \"$here/answer.txt\"\n"
-                                              "exit 0\n",
-                                              false, false, "\n"));
-        ASSERT_TRUE (kdialog.setExecutePermission (true));
+        if (! HasFatalFailure())
+            installStandIn ("kdialog");
     }
 
     juce::StringArray chooseWith (XSession::WindowId window, int menuItem, const juce::File& answer)
     {
-        const auto bin = root.getChildFile ("bin");
-        EXPECT_TRUE (bin.getChildFile ("answer.txt").replaceWithText (answer.getFullPathName() + "\n"));
-        bin.getChildFile ("arguments.txt").deleteFile();
+        answerWith (answer, false);
         chooseMenuItem (window, fileMenuX, menuItem);
-
-        const auto arguments = bin.getChildFile ("arguments.txt");
-        waitWhileNudging (window, startTimeout, [&]
-                          { return arguments.existsAsFile(); });
-        std::this_thread::sleep_for (300ms);
-        return readLines (arguments);
+        return waitForArguments (window);
     }
 };
 
