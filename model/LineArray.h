@@ -8,7 +8,10 @@
 #include <PersistentObjectBase.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
+
+struct ModuleStep;
 
 /** The line array: modules, splay angles, rigging mode with its frame, aiming
     angle and pick point, and the loads computed from them. Stored as the
@@ -20,8 +23,8 @@
     notification last. Changes nested inside another change notify on their
     own and earlier.
 */
-class LineArray final : public ILineArray,
-                        public PersistentObjectBase
+class LineArray final : public ILineArray
+    , public PersistentObjectBase
 {
 public:
     LineArray();
@@ -86,7 +89,31 @@ public:
 private:
     /** Opens the batch bracket; the outermost one recalculates the loads when
         it closes. */
-    class Batch;
+    class Batch
+    {
+    public:
+        explicit Batch (LineArray& owner)
+            : array (owner)
+            , outermost (! owner.batchUpdate)
+        {
+            array.batchUpdate = true;
+        }
+
+        ~Batch()
+        {
+            if (outermost)
+            {
+                array.calculateLoads();
+                array.batchUpdate = false;
+            }
+        }
+
+    private:
+        LineArray& array;
+        const bool outermost;
+
+        JUCE_DECLARE_NON_COPYABLE (Batch)
+    };
 
     float getAngleOffset() const;
     void calculateCentreOfGravity();
@@ -114,8 +141,15 @@ private:
     void writeAngle (int index, float value);
     bool isGroundStack() const;
 
+    /** How module n - 1 places module n. */
+    ModuleStep getStepTo (int module, bool stacked) const noexcept;
+
     template <typename Callback>
-    void notify (Callback&& callback);
+    void notify (Callback&& callback)
+    {
+        if (! suspendNotifications)
+            listeners.call (std::forward<Callback> (callback));
+    }
 
     int numberOfModules = 0;
     int hangingModules = -1;
