@@ -7,6 +7,9 @@
 
 #include <cmath>
 
+// The array's state and the operations that change it, each inside a batch
+// bracket, with the queries that read the state.
+
 namespace
 {
 constexpr int maxGroundStackModules = 8;
@@ -18,6 +21,9 @@ LineArray::LineArray()
     , frame (createFrameAssembly (FrameType::hanging))
 {
     const juce::ScopedLock sl (lock);
+
+    // One batch around the defaults: the loads are calculated once, when it
+    // closes.
     const Batch batch (*this);
 
     setNumberOfModules (8);

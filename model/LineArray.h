@@ -22,6 +22,10 @@ struct ModuleStep;
     the load recalculation once at the end of the outermost change, the
     notification last. Changes nested inside another change notify on their
     own and earlier.
+
+    The state and its operations are in LineArray.cpp, the rigging
+    calculations in LineArrayCalculations.cpp, the document in
+    LineArrayDocument.cpp.
 */
 class LineArray final : public ILineArray
     , public PersistentObjectBase

@@ -7,6 +7,9 @@
 
 #include <cmath>
 
+// The array as the element "LineArray" of a document: saved as it is, and
+// restored from outside input into an array the user can edit.
+
 const juce::Identifier LineArray::modulesId ("modules");
 const juce::Identifier LineArray::typeId ("type");
 const juce::Identifier LineArray::aimingAngleHangingId ("aimingAngleHanging");
