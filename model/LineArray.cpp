@@ -87,14 +87,6 @@ float LineArray::getPickPointPosition (int index) const
     return frame->getPickPointPosition (index);
 }
 
-float LineArray::getModuleAngleOffset (int module) const
-{
-    if (auto* speaker = getSpeaker (module))
-        return speaker->getAngleOffset();
-
-    return 0.0f;
-}
-
 int LineArray::getSplayAngle (int module) const
 {
     if (auto* speaker = getSpeaker (module))
@@ -266,109 +258,12 @@ bool LineArray::setRiggingMode (int mode)
     return true;
 }
 
-//==============================================================================
-void LineArray::getNextModuleOffset (int module, Geometry::Vector& out) const
-{
-    if (auto* speaker = getSpeaker (module))
-    {
-        speaker->getNextModuleOffset (out);
-
-        if (isGroundStack())
-            out = -out;
-    }
-}
-
-void LineArray::getGroundStackOffset (int module, Geometry::Vector& out) const
-{
-    if (auto* speaker = getSpeaker (module))
-    {
-        if (isGroundStack())
-            speaker->getNextModuleOffset (out);
-        else
-            out = Geometry::Vector (0.0f);
-    }
-}
-
-void LineArray::getFrameAttachPoint (Geometry::Vector& out) const
-{
-    frame->getAttachPoint (out);
-}
-
-void LineArray::getRearLinkPin (int module, Geometry::Vector& out, bool unrotated) const
-{
-    if (auto* speaker = getSpeaker (module))
-    {
-        if (isGroundStack() && ! unrotated)
-            speaker->getGroundStackPin (out);
-        else
-            speaker->getRearLinkPin (out, unrotated);
-    }
-}
-
-void LineArray::getRearLinkLowerPin (int module, Geometry::Vector& out) const
-{
-    if (auto* speaker = getSpeaker (module))
-        speaker->getRearLinkLowerPin (out);
-}
-
-int LineArray::hitTest (juce::Point<float> point) const
-{
-    const auto contains = [] (const juce::Rectangle<float>& r, const Geometry::Vector& p)
-    {
-        return r.getX() <= p.x && p.x < r.getX() + r.getWidth() && r.getY() <= p.y && p.y < r.getY() + r.getHeight();
-    };
-
-    const Geometry::Vector p (point.x, point.y, 0.0f);
-    juce::Rectangle<float> bounds;
-
-    frame->getBounds (bounds);
-
-    if (contains (bounds, p))
-        return 0;
-
-    // Walk the placement chain backwards: carry the point into each module's
-    // own coordinates in turn.
-    Geometry::Vector attach, groundStackOffset (0.0f);
-    frame->getAttachPoint (attach);
-    getGroundStackOffset (1, groundStackOffset);
-
-    const bool stacked = isGroundStack();
-    auto q = ModulePlacement::intoFirst (frame->getAngleOffset(), attach, groundStackOffset, p);
-
-    for (int module = 1; module <= numberOfModules; ++module)
-    {
-        getSpeaker (module)->getBounds (bounds);
-
-        if (contains (bounds, q))
-            return module;
-
-        if (module < numberOfModules)
-            q = getStepTo (module + 1, stacked).intoNext (q);
-    }
-
-    return -1;
-}
-
-void LineArray::getItemBounds (int item, juce::Rectangle<float>& out) const
-{
-    if (item == 0)
-        frame->getBounds (out);
-    else if (item >= 1 && item <= numberOfModules)
-        getSpeaker (item)->getBounds (out);
-}
-
 float LineArray::getFrameAngle() const
 {
     return readAimingAngle() - getAngleOffset();
 }
 
 //==============================================================================
-float LineArray::getAngleOffset() const
-{
-    const auto moduleOffset = speakers.isEmpty() ? 0.0f : getSpeaker (1)->getAngleOffset();
-    return frame->getAngleOffset() + moduleOffset;
-}
-
 void LineArray::updatePickPoint()
 {
     const auto position = getPickPointPositionForFrameAngle (readStoredFrameAngle());
@@ -482,19 +377,6 @@ void LineArray::addSpeakersUpTo (int count)
 }
 
 //==============================================================================
-bool LineArray::speakerExists (int module) const noexcept
-{
-    return module >= 1 && module <= speakers.size();
-}
-
-Speaker* LineArray::getSpeaker (int module) const noexcept
-{
-    // By reference: the array keeps ownership, and a copy of the shared
-    // pointer would be an atomic count change per call in a process with more
-    // than one thread, a large part of every recalculation.
-    return speakerExists (module) ? speakers.getReference (module - 1).get() : nullptr;
-}
-
 float LineArray::readAimingAngle() const noexcept
 {
     return angles.size() >= 2 ? angles.getUnchecked (1) : 0.0f;
@@ -519,21 +401,6 @@ void LineArray::writeAngle (int index, float value)
         angles.set (index, value);
     else
         angles.add (value);
-}
-
-ModuleStep LineArray::getStepTo (int module, bool stacked) const noexcept
-{
-    // Every module has the same offset: the one of the module placed stands
-    // for the one it is placed on.
-    const auto* speaker = getSpeaker (module);
-    Geometry::Vector offset (0.0f);
-    speaker->getNextModuleOffset (offset);
-    return { stacked, static_cast<float> (speaker->getSplayAngle()), stacked ? -offset : offset };
-}
-
-bool LineArray::isGroundStack() const
-{
-    return frame->getFrameType() == FrameType::groundStack;
 }
 
 std::shared_ptr<ILineArray> makeLineArray()

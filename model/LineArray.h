@@ -3,6 +3,7 @@
 #include "IFrameAssembly.h"
 #include "ILineArray.h"
 #include "ISpeaker.h"
+#include "RiggingModes.h"
 #include "Speaker.h"
 
 #include <PersistentObjectBase.h>
@@ -179,3 +180,31 @@ private:
     Utilities::ListenerList<Listener> listeners;
     mutable juce::CriticalSection lock;
 };
+
+//==============================================================================
+// Asked for several times per module on every change, by the operations and
+// the calculations alike: defined where both can have them inlined.
+
+inline bool LineArray::speakerExists (int module) const noexcept
+{
+    return module >= 1 && module <= speakers.size();
+}
+
+inline Speaker* LineArray::getSpeaker (int module) const noexcept
+{
+    // By reference: the array keeps ownership, and a copy of the shared
+    // pointer would be an atomic count change per call in a process with more
+    // than one thread, a large part of every recalculation.
+    return speakerExists (module) ? speakers.getReference (module - 1).get() : nullptr;
+}
+
+inline bool LineArray::isGroundStack() const
+{
+    return frame->getFrameType() == FrameType::groundStack;
+}
+
+inline float LineArray::getAngleOffset() const
+{
+    const auto moduleOffset = speakers.isEmpty() ? 0.0f : getSpeaker (1)->getAngleOffset();
+    return frame->getAngleOffset() + moduleOffset;
+}

@@ -6,8 +6,9 @@
 
 #include <cmath>
 
-// The rigging calculations: the centre of gravity that places the pick point,
-// and the loads recalculated once at the end of every change.
+// The rigging calculations: the placement of the modules with the points and
+// outlines it carries, the centre of gravity that places the pick point, and
+// the loads recalculated once at the end of every change.
 
 namespace
 {
@@ -107,6 +108,115 @@ void LineArray::getLinkForces (int module, Geometry::Vector& front, Geometry::Ve
         front = frontLinkForces.getUnchecked (module);
         rear = rearLinkForces.getUnchecked (module);
     }
+}
+
+//==============================================================================
+float LineArray::getModuleAngleOffset (int module) const
+{
+    if (auto* speaker = getSpeaker (module))
+        return speaker->getAngleOffset();
+
+    return 0.0f;
+}
+
+void LineArray::getNextModuleOffset (int module, Geometry::Vector& out) const
+{
+    if (auto* speaker = getSpeaker (module))
+    {
+        speaker->getNextModuleOffset (out);
+
+        if (isGroundStack())
+            out = -out;
+    }
+}
+
+void LineArray::getGroundStackOffset (int module, Geometry::Vector& out) const
+{
+    if (auto* speaker = getSpeaker (module))
+    {
+        if (isGroundStack())
+            speaker->getNextModuleOffset (out);
+        else
+            out = Geometry::Vector (0.0f);
+    }
+}
+
+void LineArray::getFrameAttachPoint (Geometry::Vector& out) const
+{
+    frame->getAttachPoint (out);
+}
+
+void LineArray::getRearLinkPin (int module, Geometry::Vector& out, bool unrotated) const
+{
+    if (auto* speaker = getSpeaker (module))
+    {
+        if (isGroundStack() && ! unrotated)
+            speaker->getGroundStackPin (out);
+        else
+            speaker->getRearLinkPin (out, unrotated);
+    }
+}
+
+void LineArray::getRearLinkLowerPin (int module, Geometry::Vector& out) const
+{
+    if (auto* speaker = getSpeaker (module))
+        speaker->getRearLinkLowerPin (out);
+}
+
+int LineArray::hitTest (juce::Point<float> point) const
+{
+    const auto contains = [] (const juce::Rectangle<float>& r, const Geometry::Vector& p)
+    {
+        return r.getX() <= p.x && p.x < r.getX() + r.getWidth() && r.getY() <= p.y && p.y < r.getY() + r.getHeight();
+    };
+
+    const Geometry::Vector p (point.x, point.y, 0.0f);
+    juce::Rectangle<float> bounds;
+
+    frame->getBounds (bounds);
+
+    if (contains (bounds, p))
+        return 0;
+
+    // Walk the placement chain backwards: carry the point into each module's
+    // own coordinates in turn.
+    Geometry::Vector attach, groundStackOffset (0.0f);
+    frame->getAttachPoint (attach);
+    getGroundStackOffset (1, groundStackOffset);
+
+    const bool stacked = isGroundStack();
+    auto q = ModulePlacement::intoFirst (frame->getAngleOffset(), attach, groundStackOffset, p);
+
+    for (int module = 1; module <= numberOfModules; ++module)
+    {
+        getSpeaker (module)->getBounds (bounds);
+
+        if (contains (bounds, q))
+            return module;
+
+        if (module < numberOfModules)
+            q = getStepTo (module + 1, stacked).intoNext (q);
+    }
+
+    return -1;
+}
+
+void LineArray::getItemBounds (int item, juce::Rectangle<float>& out) const
+{
+    if (item == 0)
+        frame->getBounds (out);
+    else if (item >= 1 && item <= numberOfModules)
+        getSpeaker (item)->getBounds (out);
+}
+
+ModuleStep LineArray::getStepTo (int module, bool stacked) const noexcept
+{
+    // Every module has the same offset: the one of the module placed stands
+    // for the one it is placed on.
+    const auto* speaker = getSpeaker (module);
+    Geometry::Vector offset (0.0f);
+    speaker->getNextModuleOffset (offset);
+    return { stacked, static_cast<float> (speaker->getSplayAngle()), stacked ? -offset : offset };
 }
 
 //==============================================================================
