@@ -4,6 +4,7 @@
 #include "TableCellComponents.h"
 
 #include <AttributeValues.h>
+#include <RiggingModes.h>
 
 SplayAngleTable::SplayAngleTable (std::shared_ptr<ILineArrayController> controllerToUse)
     : juce::TableListBox (juce::String(), nullptr)
@@ -98,7 +99,7 @@ juce::Component* SplayAngleTable::refreshComponentForCell (int rowNumber, int co
     {
         TableCellSliderComponent* editor = nullptr;
 
-        if (controller->getRiggingMode() == 1)
+        if (controller->getRiggingMode() == RiggingMode::singlePickPoint)
         {
             if (auto* singlePickPoint = dynamic_cast<AimingAngleSinglePPTableCellComponent*> (existing))
             {
@@ -164,7 +165,7 @@ void SplayAngleTable::setCellValue (int columnId, int rowNumber, const juce::Str
     auto* cell = getCellComponent (columnId, rowNumber);
     const auto isCellEditor = columnId == splayAngleColumn
                                   ? dynamic_cast<TableCellComboBoxComponent*> (cell) != nullptr
-                                  : (controller->getRiggingMode() == 1
+                                  : (controller->getRiggingMode() == RiggingMode::singlePickPoint
                                          ? dynamic_cast<AimingAngleSinglePPTableCellComponent*> (cell) != nullptr
                                          : dynamic_cast<AimingAngleFrontBackTableCellComponent*> (cell) != nullptr);
 

@@ -1,5 +1,7 @@
 #include "FrameAssembly.h"
 
+#include "RiggingModes.h"
+
 #include <limits>
 
 namespace
@@ -15,8 +17,7 @@ FrameAssembly::FrameAssembly()
         // Multiplied first, then divided, in single precision: the stored
         // positions are exactly these floats.
         const float position = static_cast<float> (i) * pickPointSpan / static_cast<float> (numberOfPickPoints - 1);
-        pickPointPositions.insert (static_cast<int> (std::upper_bound (pickPointPositions.begin(), pickPointPositions.end(), position)
-                                                     - pickPointPositions.begin()),
+        pickPointPositions.insert (static_cast<int> (std::upper_bound (pickPointPositions.begin(), pickPointPositions.end(), position) - pickPointPositions.begin()),
                                    position);
     }
 }
@@ -73,31 +74,73 @@ int FrameAssembly::getNumberOfPickPoints() const
 }
 
 //==============================================================================
-float HangingFrameAssembly::getWeight() const { return 35.4f; }
-void HangingFrameAssembly::getCentreOfGravity (Geometry::Vector& out) const { out = { -10.171907f, 0.164364f, 0.0f }; }
-void HangingFrameAssembly::getAttachPoint (Geometry::Vector& out) const { out = { -0.556102f, -1.66f, 0.0f }; }
-void HangingFrameAssembly::getBounds (juce::Rectangle<float>& out) const { out = { -21.06f, -1.95f, 21.72f, 3.75f }; }
-int HangingFrameAssembly::getFrameType() const { return 1; }
-float HangingFrameAssembly::getAngleOffset() const { return 0.0f; }
+float HangingFrameAssembly::getWeight() const
+{
+    return 35.4f;
+}
+void HangingFrameAssembly::getCentreOfGravity (Geometry::Vector& out) const
+{
+    out = { -10.171907f, 0.164364f, 0.0f };
+}
+void HangingFrameAssembly::getAttachPoint (Geometry::Vector& out) const
+{
+    out = { -0.556102f, -1.66f, 0.0f };
+}
+void HangingFrameAssembly::getBounds (juce::Rectangle<float>& out) const
+{
+    out = { -21.06f, -1.95f, 21.72f, 3.75f };
+}
+int HangingFrameAssembly::getFrameType() const
+{
+    return FrameType::hanging;
+}
+float HangingFrameAssembly::getAngleOffset() const
+{
+    return 0.0f;
+}
 
 //==============================================================================
-float GroundFrameAssembly::getWeight() const { return 58.519f; }
-void GroundFrameAssembly::getCentreOfGravity (Geometry::Vector& out) const { out = { -10.07f, 3.120496f, 0.0f }; }
-void GroundFrameAssembly::getAttachPoint (Geometry::Vector& out) const { out = { -0.556102f, 5.866496f, 0.0f }; }
-void GroundFrameAssembly::getBounds (juce::Rectangle<float>& out) const { out = { -26.778543f, 1.593996f, 33.153542f, 3.6275f }; }
-int GroundFrameAssembly::getFrameType() const { return 2; }
-float GroundFrameAssembly::getAngleOffset() const { return 10.0f; }
-float GroundFrameAssembly::getMinAimingAngle() const { return -5.8f; }
-float GroundFrameAssembly::getMaxAimingAngle() const { return 5.8f; }
+float GroundFrameAssembly::getWeight() const
+{
+    return 58.519f;
+}
+void GroundFrameAssembly::getCentreOfGravity (Geometry::Vector& out) const
+{
+    out = { -10.07f, 3.120496f, 0.0f };
+}
+void GroundFrameAssembly::getAttachPoint (Geometry::Vector& out) const
+{
+    out = { -0.556102f, 5.866496f, 0.0f };
+}
+void GroundFrameAssembly::getBounds (juce::Rectangle<float>& out) const
+{
+    out = { -26.778543f, 1.593996f, 33.153542f, 3.6275f };
+}
+int GroundFrameAssembly::getFrameType() const
+{
+    return FrameType::groundStack;
+}
+float GroundFrameAssembly::getAngleOffset() const
+{
+    return 10.0f;
+}
+float GroundFrameAssembly::getMinAimingAngle() const
+{
+    return -5.8f;
+}
+float GroundFrameAssembly::getMaxAimingAngle() const
+{
+    return 5.8f;
+}
 
 //==============================================================================
 IFrameAssembly* createFrameAssembly (int type)
 {
     switch (type)
     {
-        case 1:
+        case FrameType::hanging:
             return new HangingFrameAssembly();
-        case 2:
+        case FrameType::groundStack:
             return new GroundFrameAssembly();
         default:
             return nullptr;

@@ -30,7 +30,7 @@ public:
     virtual int getNumberOfPickPoints() const = 0;
     virtual void getBounds (juce::Rectangle<float>& out) const = 0;
 
-    /** 1 for the hanging frame, 2 for the ground-stack frame. */
+    /** FrameType::hanging or FrameType::groundStack (RiggingModes.h). */
     virtual int getFrameType() const = 0;
 
     virtual float getAngleOffset() const = 0;

@@ -3,12 +3,16 @@
 #include "IFrameAssembly.h"
 #include "ILineArray.h"
 #include "ISpeaker.h"
+#include "RiggingModes.h"
 #include "Speaker.h"
 
 #include <PersistentObjectBase.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
+
+struct ModuleStep;
 
 /** The line array: modules, splay angles, rigging mode with its frame, aiming
     angle and pick point, and the loads computed from them. Stored as the
@@ -19,9 +23,13 @@
     the load recalculation once at the end of the outermost change, the
     notification last. Changes nested inside another change notify on their
     own and earlier.
+
+    The state and its operations are in LineArray.cpp, the rigging
+    calculations in LineArrayCalculations.cpp, the document in
+    LineArrayDocument.cpp.
 */
-class LineArray final : public ILineArray,
-                        public PersistentObjectBase
+class LineArray final : public ILineArray
+    , public PersistentObjectBase
 {
 public:
     LineArray();
@@ -86,7 +94,31 @@ public:
 private:
     /** Opens the batch bracket; the outermost one recalculates the loads when
         it closes. */
-    class Batch;
+    class Batch
+    {
+    public:
+        explicit Batch (LineArray& owner)
+            : array (owner)
+            , outermost (! owner.batchUpdate)
+        {
+            array.batchUpdate = true;
+        }
+
+        ~Batch()
+        {
+            if (outermost)
+            {
+                array.calculateLoads();
+                array.batchUpdate = false;
+            }
+        }
+
+    private:
+        LineArray& array;
+        const bool outermost;
+
+        JUCE_DECLARE_NON_COPYABLE (Batch)
+    };
 
     float getAngleOffset() const;
     void calculateCentreOfGravity();
@@ -114,8 +146,15 @@ private:
     void writeAngle (int index, float value);
     bool isGroundStack() const;
 
+    /** How module n - 1 places module n. */
+    ModuleStep getStepTo (int module, bool stacked) const noexcept;
+
     template <typename Callback>
-    void notify (Callback&& callback);
+    void notify (Callback&& callback)
+    {
+        if (! suspendNotifications)
+            listeners.call (std::forward<Callback> (callback));
+    }
 
     int numberOfModules = 0;
     int hangingModules = -1;
@@ -141,3 +180,31 @@ private:
     Utilities::ListenerList<Listener> listeners;
     mutable juce::CriticalSection lock;
 };
+
+//==============================================================================
+// Asked for several times per module on every change, by the operations and
+// the calculations alike: defined where both can have them inlined.
+
+inline bool LineArray::speakerExists (int module) const noexcept
+{
+    return module >= 1 && module <= speakers.size();
+}
+
+inline Speaker* LineArray::getSpeaker (int module) const noexcept
+{
+    // By reference: the array keeps ownership, and a copy of the shared
+    // pointer would be an atomic count change per call in a process with more
+    // than one thread, a large part of every recalculation.
+    return speakerExists (module) ? speakers.getReference (module - 1).get() : nullptr;
+}
+
+inline bool LineArray::isGroundStack() const
+{
+    return frame->getFrameType() == FrameType::groundStack;
+}
+
+inline float LineArray::getAngleOffset() const
+{
+    const auto moduleOffset = speakers.isEmpty() ? 0.0f : getSpeaker (1)->getAngleOffset();
+    return frame->getAngleOffset() + moduleOffset;
+}

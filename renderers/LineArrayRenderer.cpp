@@ -2,6 +2,9 @@
 
 #include "RendererHelpers.h"
 
+#include <ModulePlacement.h>
+#include <RiggingModes.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -11,9 +14,6 @@ using namespace RendererHelpers;
 
 namespace
 {
-constexpr int frontBackMode = 2;
-constexpr int groundStackMode = 4;
-
 /** A module as one frame drew it: its placement, its splay and the splay
     that turns its rear link (-1 without a link).
 */
@@ -135,7 +135,7 @@ void LineArrayRenderer::renderOpenGL()
         return;
 
     const auto mode = controller->getRiggingMode();
-    const auto groundStack = mode == groundStackMode;
+    const auto groundStack = mode == RiggingMode::groundStack;
     const auto showForces = debugMode.load();
     juce::Array<ForceVector> frontForces, rearForces;
 
@@ -161,7 +161,7 @@ void LineArrayRenderer::renderOpenGL()
 
         hoistPath->renderOpenGL();
 
-        if (mode == frontBackMode)
+        if (mode == RiggingMode::frontBack)
         {
             // The second hoist at the far end of the frame, turned with it.
             const auto x0 = frameAssemblyRenderer->getFirstPickPointPosition().x;
@@ -208,15 +208,11 @@ void LineArrayRenderer::renderOpenGL()
         {
             // Hanging, each module turns clockwise by its splay below the one
             // above; stacked, counter-clockwise on top of the one below.
-            if (const auto splay = controller->getSplayAngle (i); splay != 0)
-                moduleMatrix = rotateZ (moduleMatrix, groundStack ? (float) splay : (float) -splay);
-
-            if (groundStack)
-            {
-                glm::vec3 offset (0.0f);
-                controller->getNextModuleOffset (i - 1, offset);
-                moduleMatrix = translate (moduleMatrix, offset);
-            }
+            ModuleStep step;
+            step.stacked = groundStack;
+            step.splay = (float) controller->getSplayAngle (i);
+            controller->getNextModuleOffset (i - 1, step.offset);
+            moduleMatrix = step.placeNext (moduleMatrix);
         }
 
         // Most of a long array lies outside a close-up; the chain is still
@@ -238,13 +234,6 @@ void LineArrayRenderer::renderOpenGL()
 
         if (showForces)
             addForceVectors (i, moduleMatrix, frontForces, rearForces);
-
-        if (! groundStack)
-        {
-            glm::vec3 offset (0.0f);
-            controller->getNextModuleOffset (i, offset);
-            moduleMatrix = translate (moduleMatrix, offset);
-        }
     }
 
     pins.drawGathered();

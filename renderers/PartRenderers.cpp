@@ -3,6 +3,7 @@
 #include "RendererHelpers.h"
 
 #include <ModelRepository.h>
+#include <RiggingModes.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -156,7 +157,7 @@ void FrameAssemblyRenderer::renderOpenGL()
         auto first = controller->getPickPointPosition (-1);
         auto second = controller->getPickPointPosition (0);
 
-        if (controller->getRiggingMode() == 1 && controller->getPickPointPosition (controller->getNumberOfPickPoints() / 2) > first)
+        if (controller->getRiggingMode() == RiggingMode::singlePickPoint && controller->getPickPointPosition (controller->getNumberOfPickPoints() / 2) > first)
         {
             second = first;
             first = 0.0f;
