@@ -2,473 +2,513 @@
 
 #include "RegularFileReader.h"
 
+#include <expat.h>
+
+#include <cstring>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace DocumentReader
 {
 namespace
 {
-/** The characters XML 1.0 allows in a document. Refusing the rest keeps
-    NUL (which would silently end the parser's text early) and the other
-    control characters out. */
-bool isXmlChar (juce::uint32 c) noexcept
+/** The document's bytes in the code units of its encoding. Where expat's
+    report of an event does not tell what the framework's parser makes of
+    the text (a tab or line break in a value, a line break in a CDATA
+    section, the digits of a character reference), the builder looks at
+    the text the event came from. Expat has checked it by then, so every
+    character found here is whole and well-formed.
+*/
+class SourceText
 {
-    return c == 0x9 || c == 0xa || c == 0xd || (c >= 0x20 && c <= 0xd7ff) || (c >= 0xe000 && c <= 0xfffd) || (c >= 0x10000 && c <= 0x10ffff);
+public:
+    enum class Encoding
+    {
+        utf8,
+        utf16LittleEndian,
+        utf16BigEndian
+    };
+
+    SourceText (const juce::uint8* bytesToRead, std::size_t numBytesToRead, Encoding encodingOfBytes) noexcept
+        : bytes (bytesToRead)
+        , numBytes (numBytesToRead)
+        , encoding (encodingOfBytes)
+    {
+    }
+
+    std::size_t getUnitSize() const noexcept
+    {
+        return encoding == Encoding::utf8 ? 1 : 2;
+    }
+
+    /** The code unit at a byte offset, or 0 (which no document holds) at
+        and past the end. */
+    juce::uint32 unitAt (std::size_t offset) const noexcept
+    {
+        if (offset >= numBytes || numBytes - offset < getUnitSize())
+            return 0;
+
+        const auto first = static_cast<juce::uint32> (bytes[offset]);
+
+        if (encoding == Encoding::utf8)
+            return first;
+
+        const auto second = static_cast<juce::uint32> (bytes[offset + 1]);
+        return encoding == Encoding::utf16BigEndian ? ((first << 8) | second) : ((second << 8) | first);
+    }
+
+    /** The offset of the character after the one at the given offset. */
+    std::size_t nextCharacter (std::size_t offset) const noexcept
+    {
+        const auto unit = unitAt (offset);
+        auto next = offset + getUnitSize();
+
+        if (encoding == Encoding::utf8)
+        {
+            while (next < numBytes && (bytes[next] & 0xc0) == 0x80)
+                ++next;
+        }
+        else if (unit >= 0xd800 && unit <= 0xdbff)
+        {
+            next += 2;
+        }
+
+        return next;
+    }
+
+    /** The offset of the first code unit equal to the given one in
+        [start, end), or end. */
+    std::size_t find (juce::uint32 unitToFind, std::size_t start, std::size_t end) const noexcept
+    {
+        for (auto offset = start; offset < end; offset += getUnitSize())
+            if (unitAt (offset) == unitToFind)
+                return offset;
+
+        return end;
+    }
+
+private:
+    const juce::uint8* const bytes;
+    const std::size_t numBytes;
+    const Encoding encoding;
+};
+
+/** A stretch of the source text, as byte offsets. */
+struct Extent
+{
+    std::size_t start = 0;
+    std::size_t end = 0;
+};
+
+juce::CharPointer_UTF8 endOf (const XML_Char* text) noexcept
+{
+    return juce::CharPointer_UTF8 (text + std::strlen (text));
 }
 
-void appendUtf8 (std::string& out, juce::uint32 c)
+int utf8Length (char lead) noexcept
 {
-    if (c < 0x80)
-    {
-        out += static_cast<char> (c);
-    }
-    else if (c < 0x800)
-    {
-        out += static_cast<char> (0xc0 | (c >> 6));
-        out += static_cast<char> (0x80 | (c & 0x3f));
-    }
-    else if (c < 0x10000)
-    {
-        out += static_cast<char> (0xe0 | (c >> 12));
-        out += static_cast<char> (0x80 | ((c >> 6) & 0x3f));
-        out += static_cast<char> (0x80 | (c & 0x3f));
-    }
-    else
-    {
-        out += static_cast<char> (0xf0 | (c >> 18));
-        out += static_cast<char> (0x80 | ((c >> 12) & 0x3f));
-        out += static_cast<char> (0x80 | ((c >> 6) & 0x3f));
-        out += static_cast<char> (0x80 | (c & 0x3f));
-    }
+    const auto byte = static_cast<juce::uint8> (lead);
+    return byte < 0x80 ? 1 : (byte < 0xe0 ? 2 : (byte < 0xf0 ? 3 : 4));
 }
 
-/** UTF-16 code units (after the byte-order mark) as UTF-8. The framework
-    would convert such a file to text as well; doing it here lets an odd
-    number of bytes or an unpaired surrogate be refused instead of being
-    turned into something the parser may misread. */
-bool transcodeUtf16 (const juce::uint8* bytes, std::size_t numBytes, bool bigEndian, std::string& out)
+/** The framework's parser ends a name at the first character that is not a
+    letter, a digit or one of "_-:." (beyond ASCII, letters and digits as the
+    C library classes them) and then fails on the rest, so it reads no
+    document with another character in a name; neither does this reader. */
+bool isNameTheFrameworkReads (const XML_Char* name)
+{
+    for (auto p = juce::CharPointer_UTF8 (name); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+
+        if (c < 0x80)
+        {
+            const bool isLetterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+
+            if (! isLetterOrDigit && c != '_' && c != '-' && c != ':' && c != '.')
+                return false;
+        }
+        else if (c < 0xa0 || ! juce::CharacterFunctions::isLetterOrDigit (c))
+        {
+            return false;
+        }
+    }
+
+    return true;
+}
+
+/** Expat takes any code unit after a high surrogate as its low one, so the
+    pairs are checked before it reads the text. */
+bool hasOnlyPairedSurrogates (const SourceText& text, std::size_t numBytes) noexcept
 {
     if (numBytes % 2 != 0)
         return false;
 
-    const auto unitAt = [bytes, bigEndian] (std::size_t index) -> juce::uint32
+    for (std::size_t offset = 0; offset < numBytes; offset += 2)
     {
-        const auto first = static_cast<juce::uint32> (bytes[index]);
-        const auto second = static_cast<juce::uint32> (bytes[index + 1]);
-        return bigEndian ? ((first << 8) | second) : ((second << 8) | first);
-    };
+        const auto unit = text.unitAt (offset);
 
-    out.reserve (numBytes + numBytes / 2);
-
-    for (std::size_t i = 0; i < numBytes; i += 2)
-    {
-        auto c = unitAt (i);
-
-        if (c >= 0xdc00 && c <= 0xdfff)
+        if (unit >= 0xdc00 && unit <= 0xdfff)
             return false;
 
-        if (c >= 0xd800 && c <= 0xdbff)
+        if (unit >= 0xd800 && unit <= 0xdbff)
         {
-            if (numBytes - i < 4)
-                return false;
-
-            const auto low = unitAt (i + 2);
+            offset += 2;
+            const auto low = text.unitAt (offset);
 
             if (low < 0xdc00 || low > 0xdfff)
                 return false;
-
-            c = 0x10000 + ((c - 0xd800) << 10) + (low - 0xdc00);
-            i += 2;
         }
-
-        appendUtf8 (out, c);
     }
 
     return true;
 }
 
-/** Well-formed UTF-8 in its shortest form, of characters XML allows. The
-    framework's UTF-8 reader trusts a lead byte and steps over the bytes it
-    announces, so a lone lead byte before a quote or at the end of the text
-    makes it read past the buffer. */
-bool isValidUtf8Text (std::string_view text) noexcept
-{
-    static constexpr juce::uint32 shortestForm[] = { 0, 0x80, 0x800, 0x10000 };
-    std::size_t i = 0;
-
-    while (i < text.size())
-    {
-        const auto lead = static_cast<juce::uint8> (text[i]);
-        juce::uint32 c = 0;
-        std::size_t numFollowing = 0;
-
-        if (lead < 0x80)
-        {
-            c = lead;
-        }
-        else if (lead >= 0xc2 && lead <= 0xdf)
-        {
-            c = lead & 0x1fu;
-            numFollowing = 1;
-        }
-        else if (lead >= 0xe0 && lead <= 0xef)
-        {
-            c = lead & 0x0fu;
-            numFollowing = 2;
-        }
-        else if (lead >= 0xf0 && lead <= 0xf4)
-        {
-            c = lead & 0x07u;
-            numFollowing = 3;
-        }
-        else
-        {
-            return false;
-        }
-
-        if (text.size() - i <= numFollowing)
-            return false;
-
-        for (std::size_t k = 1; k <= numFollowing; ++k)
-        {
-            const auto following = static_cast<juce::uint8> (text[i + k]);
-
-            if ((following & 0xc0) != 0x80)
-                return false;
-
-            c = (c << 6) | (following & 0x3fu);
-        }
-
-        if (c < shortestForm[numFollowing] || ! isXmlChar (c))
-            return false;
-
-        i += numFollowing + 1;
-    }
-
-    return true;
-}
-
-bool isHexDigit (char c) noexcept
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-bool isDecimalDigit (char c) noexcept
-{
-    return c >= '0' && c <= '9';
-}
-
-juce::uint32 hexDigitValue (char c) noexcept
-{
-    if (c >= '0' && c <= '9')
-        return static_cast<juce::uint32> (c - '0');
-
-    if (c >= 'a' && c <= 'f')
-        return static_cast<juce::uint32> (c - 'a' + 10);
-
-    return static_cast<juce::uint32> (c - 'A' + 10);
-}
-
-/** The text between '&' and ';'. The digit limits are those of the
-    framework's parser: it takes at most eight hex or twelve decimal digits
-    and misreads longer references. */
-bool isAcceptableReference (std::string_view name) noexcept
-{
-    if (name == "amp" || name == "lt" || name == "gt" || name == "quot" || name == "apos")
-        return true;
-
-    if (name.size() < 2 || name[0] != '#')
-        return false;
-
-    const bool isHex = name[1] == 'x';
-    const auto digits = name.substr (isHex ? 2 : 1);
-
-    if (digits.empty() || digits.size() > (isHex ? 8u : 12u))
-        return false;
-
-    juce::uint64 value = 0;
-
-    for (const auto c : digits)
-    {
-        if (isHex ? ! isHexDigit (c) : ! isDecimalDigit (c))
-            return false;
-
-        value = value * (isHex ? 16u : 10u) + (isHex ? hexDigitValue (c) : static_cast<juce::uint32> (c - '0'));
-    }
-
-    return value <= 0x10ffff && isXmlChar (static_cast<juce::uint32> (value));
-}
-
-bool isXmlSpace (char c) noexcept
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-/** One linear pass over the text that checks its structure the way the
-    framework's parser will see it (comments, processing instructions, CDATA
-    sections and quoted attribute values are stepped over as the parser
-    steps over them), so that the nesting depth counted here is the depth
-    of the parser's recursion.
+/** Builds the element tree from expat's reports as the framework's
+    XmlDocument builds it from the same text, checking the bounds as it
+    goes; refused text stops the parser and gives no tree.
 */
-class StructureCheck
+class TreeBuilder
 {
 public:
-    explicit StructureCheck (std::string_view textToCheck) noexcept
-        : text (textToCheck)
+    TreeBuilder (const SourceText& textToRead, const char* encodingName)
+        : text (textToRead)
+        , parser (XML_ParserCreate (encodingName))
     {
+        if (parser == nullptr)
+            return;
+
+        XML_SetUserData (parser, this);
+        XML_SetElementHandler (parser, startElement, endElement);
+        XML_SetCharacterDataHandler (parser, characterData);
+        XML_SetCdataSectionHandler (parser, startCdataSection, endCdataSection);
+        XML_SetProcessingInstructionHandler (parser, processingInstruction);
+        XML_SetStartDoctypeDeclHandler (parser, startDoctype);
     }
 
-    bool isAcceptable()
+    ~TreeBuilder()
     {
-        while (pos < text.size())
-        {
-            const auto c = text[pos];
+        if (parser != nullptr)
+            XML_ParserFree (parser);
+    }
 
-            if (c == '<')
-            {
-                if (! readMarkup())
-                    return false;
-            }
-            else if (c == '&')
-            {
-                if (openTags.empty() || ! skipReference())
-                    return false;
-            }
-            else
-            {
-                if (openTags.empty() && ! isXmlSpace (c))
-                    return false;
+    std::unique_ptr<juce::XmlElement> build (const void* data, std::size_t numBytes)
+    {
+        if (parser == nullptr)
+            return {};
 
-                ++pos;
-            }
-        }
+        const auto status = XML_Parse (parser, static_cast<const char*> (data), static_cast<int> (numBytes), XML_TRUE);
 
-        return rootSeen && openTags.empty();
+        if (status != XML_STATUS_OK || refused)
+            return {};
+
+        return std::move (root);
     }
 
 private:
-    bool startsWith (std::string_view prefix) const noexcept
+    struct OpenElement
     {
-        return text.compare (pos, prefix.size(), prefix) == 0;
+        std::unique_ptr<juce::XmlElement> element;
+
+        // Added at the end tag: the framework's element appends a child only
+        // after walking all the others.
+        std::vector<std::unique_ptr<juce::XmlElement>> children;
+    };
+
+    static TreeBuilder& of (void* userData) noexcept
+    {
+        return *static_cast<TreeBuilder*> (userData);
     }
 
-    bool readMarkup()
+    static void XMLCALL startElement (void* userData, const XML_Char* name, const XML_Char** attributes)
     {
-        if (startsWith ("<!--"))
-            return skipPast ("-->", 4);
-
-        // Only outside the root (the XML declaration): inside an element, the
-        // framework's parser loops for ever on an instruction followed by
-        // text, and our documents never have one there.
-        if (startsWith ("<?"))
-            return openTags.empty() && skipPast ("?>", 2);
-
-        if (startsWith ("<![CDATA["))
-            return ! openTags.empty() && skipPast ("]]>", 9);
-
-        // Document type, entity and the other declarations: our documents
-        // never have one, and the parser would act on them.
-        if (startsWith ("<!"))
-            return false;
-
-        if (startsWith ("</"))
-            return readEndTag();
-
-        return readStartTag();
+        of (userData).openElement (name, attributes);
     }
 
-    bool skipPast (std::string_view terminator, std::size_t openerLength)
+    static void XMLCALL endElement (void* userData, const XML_Char*)
     {
-        const auto end = text.find (terminator, pos + openerLength);
-
-        if (end == std::string_view::npos)
-            return false;
-
-        pos = end + terminator.size();
-        return true;
+        of (userData).closeElement();
     }
 
-    std::string_view readName()
+    static void XMLCALL characterData (void* userData, const XML_Char* characters, int numCharacters)
     {
-        const auto start = pos;
+        of (userData).addCharacters (characters, numCharacters);
+    }
 
-        while (pos < text.size())
+    static void XMLCALL startCdataSection (void* userData)
+    {
+        auto& builder = of (userData);
+        builder.endText();
+        builder.inCdataSection = true;
+    }
+
+    static void XMLCALL endCdataSection (void* userData)
+    {
+        of (userData).endCdataText();
+    }
+
+    static void XMLCALL processingInstruction (void* userData, const XML_Char*, const XML_Char*)
+    {
+        // Only outside the root (the XML declaration is not one): our
+        // documents never have one inside, and the framework's parser loops
+        // for ever on one followed by text.
+        auto& builder = of (userData);
+
+        if (! builder.open.empty())
+            builder.refuse();
+    }
+
+    static void XMLCALL startDoctype (void* userData, const XML_Char*, const XML_Char*, const XML_Char*, int)
+    {
+        // Our documents never have one. Refused before its internal subset is
+        // read, so no entity is ever declared: only the five predefined ones
+        // and character references can stand in the text.
+        of (userData).refuse();
+    }
+
+    void refuse() noexcept
+    {
+        refused = true;
+        XML_StopParser (parser, XML_FALSE);
+    }
+
+    /** The text of the event being reported. */
+    Extent currentEvent() const noexcept
+    {
+        const auto index = XML_GetCurrentByteIndex (parser);
+        const auto count = XML_GetCurrentByteCount (parser);
+
+        if (index < 0 || count < 0)
+            return {};
+
+        const auto start = static_cast<std::size_t> (index);
+        return { start, start + static_cast<std::size_t> (count) };
+    }
+
+    /** The framework's parser reads at most eight hex or twelve decimal
+        digits of a character reference and misreads a longer one. No writer
+        needs that many, so such a reference is refused rather than read as
+        the framework would not read it. */
+    bool isReferenceTheFrameworkReads (Extent reference) const noexcept
+    {
+        const auto unit = text.getUnitSize();
+
+        if (text.unitAt (reference.start + unit) != '#')
+            return true;
+
+        const auto numUnits = (reference.end - reference.start) / unit;
+        const bool isHex = text.unitAt (reference.start + 2 * unit) == 'x';
+        const auto numDigits = numUnits - (isHex ? 4u : 3u);
+
+        return numDigits <= (isHex ? 8u : 12u);
+    }
+
+    void openElement (const XML_Char* name, const XML_Char** attributes)
+    {
+        if (refused)
+            return;
+
+        endText();
+
+        int numAttributes = 0;
+
+        while (attributes[2 * numAttributes] != nullptr)
+            ++numAttributes;
+
+        const auto tag = currentEvent();
+        const auto unit = text.getUnitSize();
+        const bool isEmptyElementTag = tag.end - tag.start >= 2 * unit && text.unitAt (tag.end - 2 * unit) == '/';
+
+        numNodes += 1 + numAttributes;
+
+        // The depth counts the elements with content around this one, as
+        // the framework's parser counts its recursion.
+        const bool isTooDeep = ! isEmptyElementTag && static_cast<int> (open.size()) >= maximumNestingDepth;
+
+        if (isTooDeep || numNodes > maximumNumberOfNodes || numAttributes > maximumAttributesPerElement || ! isNameTheFrameworkReads (name))
         {
-            const auto c = text[pos];
-
-            if (isXmlSpace (c) || c == '>' || c == '/' || c == '<' || c == '=' || c == '"' || c == '\'' || c == '&')
-                break;
-
-            ++pos;
+            refuse();
+            return;
         }
 
-        return text.substr (start, pos - start);
-    }
+        auto element = std::make_unique<juce::XmlElement> (juce::CharPointer_UTF8 (name), endOf (name));
+        auto valueStart = tag.start;
 
-    void skipSpaces() noexcept
-    {
-        while (pos < text.size() && isXmlSpace (text[pos]))
-            ++pos;
-    }
-
-    bool isAt (char c) const noexcept
-    {
-        return pos < text.size() && text[pos] == c;
-    }
-
-    bool readStartTag()
-    {
-        if (rootClosed)
-            return false;
-
-        ++pos;
-        const auto name = readName();
-
-        if (name.empty() || ! countNode())
-            return false;
-
-        for (;;)
+        for (int i = 0; i < numAttributes; ++i)
         {
-            const auto spaceBefore = pos;
-            skipSpaces();
+            // Names hold no quotes, so each quote that opens in the tag opens
+            // the next value, in the order expat reports them.
+            const auto* attributeName = attributes[2 * i];
+            auto openingQuote = text.find ('"', valueStart, tag.end);
+            openingQuote = std::min (openingQuote, text.find ('\'', valueStart, openingQuote));
+            const auto closingQuote = text.find (text.unitAt (openingQuote), openingQuote + unit, tag.end);
 
-            if (isAt ('>'))
+            if (closingQuote == tag.end || ! isNameTheFrameworkReads (attributeName) || ! readValue ({ openingQuote + unit, closingQuote }, attributes[2 * i + 1]))
             {
-                ++pos;
-                return openElement (name);
+                refuse();
+                return;
             }
 
-            if (isAt ('/'))
-            {
-                ++pos;
-
-                if (! isAt ('>'))
-                    return false;
-
-                ++pos;
-                rootSeen = true;
-                rootClosed = openTags.empty();
-                return true;
-            }
-
-            if (pos == spaceBefore || ! countNode() || ! readAttribute())
-                return false;
+            element->setAttribute (juce::Identifier (juce::CharPointer_UTF8 (attributeName), endOf (attributeName)),
+                                   juce::String::fromUTF8 (value.data(), static_cast<int> (value.size())));
+            valueStart = closingQuote + unit;
         }
+
+        open.push_back ({ std::move (element), {} });
     }
 
-    bool countNode() noexcept
+    /** The value as the framework's parser reads it. Expat turns each tab
+        and line break written in a value into a blank, as XML asks; the
+        framework keeps them as written. Everything else is the same in both:
+        a reference stands for one character, any other character for
+        itself. Text that does not line up with expat's value is refused. */
+    bool readValue (Extent written, const XML_Char* normalised)
     {
-        return ++numNodes <= maximumNumberOfNodes;
-    }
+        const auto unit = text.getUnitSize();
+        auto* next = normalised;
+        value.clear();
 
-    bool readAttribute()
-    {
-        if (readName().empty())
-            return false;
-
-        skipSpaces();
-
-        if (! isAt ('='))
-            return false;
-
-        ++pos;
-        skipSpaces();
-
-        if (! isAt ('"') && ! isAt ('\''))
-            return false;
-
-        const auto quote = text[pos++];
-
-        for (;;)
+        for (auto offset = written.start; offset < written.end;)
         {
-            if (pos >= text.size())
+            if (*next == 0)
                 return false;
 
-            const auto c = text[pos];
+            const auto c = text.unitAt (offset);
 
-            if (c == quote)
+            if (c == '\t' || c == '\n' || c == '\r')
             {
-                ++pos;
-                return true;
-            }
+                value += static_cast<char> (c);
+                offset += unit;
 
-            if (c == '<')
-                return false;
+                if (c == '\r' && offset < written.end && text.unitAt (offset) == '\n')
+                {
+                    value += '\n';
+                    offset += unit;
+                }
+
+                ++next;
+                continue;
+            }
 
             if (c == '&')
             {
-                if (! skipReference())
+                const auto end = text.find (';', offset, written.end);
+
+                if (end == written.end || ! isReferenceTheFrameworkReads ({ offset, end + unit }))
                     return false;
+
+                offset = end + unit;
             }
             else
             {
-                ++pos;
+                offset = text.nextCharacter (offset);
             }
+
+            const auto length = utf8Length (*next);
+            value.append (next, static_cast<std::size_t> (length));
+            next += length;
         }
+
+        return *next == 0;
     }
 
-    bool openElement (std::string_view name)
+    void closeElement()
     {
-        if (static_cast<int> (openTags.size()) >= maximumNestingDepth)
-            return false;
+        if (refused || open.empty())
+            return;
 
-        openTags.push_back (name);
-        rootSeen = true;
-        return true;
+        endText();
+        auto closed = std::move (open.back());
+        open.pop_back();
+
+        for (auto child = closed.children.rbegin(); child != closed.children.rend(); ++child)
+            closed.element->prependChildElement (child->release());
+
+        if (open.empty())
+            root = std::move (closed.element);
+        else
+            open.back().children.push_back (std::move (closed.element));
     }
 
-    bool readEndTag()
+    void addCharacters (const XML_Char* characters, int numCharacters)
     {
-        if (openTags.empty())
-            return false;
+        if (refused)
+            return;
 
-        pos += 2;
-        const auto name = readName();
-        skipSpaces();
+        const auto event = currentEvent();
+        const auto first = text.unitAt (event.start);
 
-        if (! isAt ('>') || name != openTags.back())
-            return false;
+        if (! inCdataSection && first == '&' && ! isReferenceTheFrameworkReads (event))
+        {
+            refuse();
+            return;
+        }
 
-        ++pos;
-        openTags.pop_back();
-        rootClosed = openTags.empty();
-        return true;
+        // Expat gives a line feed for each line break; the framework keeps a
+        // CDATA section's text as written.
+        if (inCdataSection && first == '\r')
+        {
+            pendingText += '\r';
+
+            if (event.end - event.start > text.getUnitSize())
+                pendingText += '\n';
+
+            return;
+        }
+
+        pendingText.append (characters, static_cast<std::size_t> (numCharacters));
     }
 
-    bool skipReference()
+    juce::String takePendingText()
     {
-        // The longest acceptable reference is '&', '#', twelve digits and ';'.
-        constexpr std::size_t longestName = 13;
-        const auto window = text.substr (pos + 1, longestName + 1);
-        const auto semicolon = window.find (';');
-
-        if (semicolon == std::string_view::npos || ! isAcceptableReference (window.substr (0, semicolon)))
-            return false;
-
-        pos += semicolon + 2;
-        return true;
+        auto result = juce::String::fromUTF8 (pendingText.data(), static_cast<int> (pendingText.size()));
+        pendingText.clear();
+        return result;
     }
 
-    const std::string_view text;
-    std::size_t pos = 0;
+    /** Text between elements, comments set aside, is one text element; text
+        that is only white space is left out, as the framework leaves it out. */
+    void endText()
+    {
+        if (pendingText.empty() || open.empty())
+            return;
+
+        // Mostly the line breaks and indents between elements.
+        if (pendingText.find_first_not_of (" \t\n\r") == std::string::npos)
+        {
+            pendingText.clear();
+            return;
+        }
+
+        const auto content = takePendingText();
+
+        if (content.containsNonWhitespaceChars())
+            open.back().children.emplace_back (juce::XmlElement::createTextElement (content));
+    }
+
+    /** A CDATA section is a text element of its own, even when empty. */
+    void endCdataText()
+    {
+        inCdataSection = false;
+
+        if (refused || open.empty())
+            return;
+
+        open.back().children.emplace_back (juce::XmlElement::createTextElement (takePendingText()));
+    }
+
+    const SourceText& text;
+    XML_Parser parser;
+    std::vector<OpenElement> open;
+    std::unique_ptr<juce::XmlElement> root;
+    std::string pendingText;
+    std::string value;
     int numNodes = 0;
-    std::vector<std::string_view> openTags;
-    bool rootSeen = false;
-    bool rootClosed = false;
+    bool inCdataSection = false;
+    bool refused = false;
+
+    JUCE_DECLARE_NON_COPYABLE (TreeBuilder)
 };
-
-std::unique_ptr<juce::XmlElement> parseCheckedText (std::string_view text)
-{
-    if (! isValidUtf8Text (text) || ! StructureCheck (text).isAcceptable())
-        return {};
-
-    // Parsed from a string, never from the file: without a file the parser
-    // has nothing to resolve an external entity against.
-    juce::XmlDocument document (juce::String::fromUTF8 (text.data(), static_cast<int> (text.size())));
-    return document.getDocumentElement();
-}
 } // namespace
 
 std::unique_ptr<juce::XmlElement> readBytes (const void* data, std::size_t numBytes)
@@ -477,26 +517,28 @@ std::unique_ptr<juce::XmlElement> readBytes (const void* data, std::size_t numBy
         return {};
 
     const auto* bytes = static_cast<const juce::uint8*> (data);
-
     const bool isUtf16BigEndian = numBytes >= 2 && bytes[0] == 0xfe && bytes[1] == 0xff;
     const bool isUtf16LittleEndian = numBytes >= 2 && bytes[0] == 0xff && bytes[1] == 0xfe;
 
     if (isUtf16BigEndian || isUtf16LittleEndian)
     {
-        std::string utf8;
+        const SourceText text (bytes, numBytes, isUtf16BigEndian ? SourceText::Encoding::utf16BigEndian : SourceText::Encoding::utf16LittleEndian);
 
-        if (! transcodeUtf16 (bytes + 2, numBytes - 2, isUtf16BigEndian, utf8))
+        if (! hasOnlyPairedSurrogates (text, numBytes))
             return {};
 
-        return parseCheckedText (utf8);
+        // The byte-order mark stays in the text: expat steps over exactly one.
+        return TreeBuilder (text, isUtf16BigEndian ? "UTF-16BE" : "UTF-16LE").build (data, numBytes);
     }
 
-    std::string_view text (static_cast<const char*> (data), numBytes);
+    // No XML text holds a zero byte in UTF-8, and expat would take one in the
+    // first two bytes for UTF-16 without a byte-order mark, whatever encoding
+    // it is told. The encoding it is told wins over the declaration's.
+    if (std::memchr (data, 0, numBytes) != nullptr)
+        return {};
 
-    if (text.size() >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
-        text.remove_prefix (3);
-
-    return parseCheckedText (text);
+    const SourceText text (bytes, numBytes, SourceText::Encoding::utf8);
+    return TreeBuilder (text, "UTF-8").build (data, numBytes);
 }
 
 std::unique_ptr<juce::XmlElement> readFile (const juce::File& file)

@@ -1,3 +1,4 @@
+#include <DocumentReader.h>
 #include <LineArray.h>
 #include <LineArrayController.h>
 #include <PersistenceManager.h>
@@ -134,37 +135,93 @@ private:
     const juce::String name;
 };
 
+/** The persistence manager with the levels the application puts above
+    the line array, which has the number of modules given. */
+struct WholeTree
+{
+    WholeTree (const juce::File& folder, int numModules)
+        : manager ("KT460V Rigging Calculator", folder)
+    {
+        manager.addChild (window);
+        window->addChild (component);
+        component->addChild (panel);
+        panel->addChild (controller);
+        array->setNumberOfModules (numModules);
+    }
+
+    PersistenceManager manager;
+    std::shared_ptr<Level> window = std::make_shared<Level> ("MainWindow");
+    std::shared_ptr<Level> component = std::make_shared<Level> ("MainComponent");
+    std::shared_ptr<Level> panel = std::make_shared<Level> ("RiggingComponent");
+    std::shared_ptr<ILineArray> array = makeLineArray();
+    std::shared_ptr<ILineArrayController> controller = makeLineArrayController (array);
+};
+
 /** The whole document written to a file and read back through the
-    persistence manager, with the levels the application puts above the
-    line array. */
+    persistence manager. */
 void saveAndLoadWholeTree (benchmark::State& state)
 {
     const juce::TemporaryFile folder;
     folder.getFile().createDirectory();
-
-    PersistenceManager manager ("KT460V Rigging Calculator", folder.getFile());
-    auto window = std::make_shared<Level> ("MainWindow");
-    auto component = std::make_shared<Level> ("MainComponent");
-    auto panel = std::make_shared<Level> ("RiggingComponent");
-    auto array = makeLineArray();
-    auto controller = makeLineArrayController (array);
-    array->setNumberOfModules (static_cast<int> (state.range (0)));
-
-    manager.addChild (window);
-    window->addChild (component);
-    component->addChild (panel);
-    panel->addChild (controller);
+    WholeTree tree (folder.getFile(), static_cast<int> (state.range (0)));
 
     for (auto _ : state)
     {
-        manager.save();
-        manager.load();
+        tree.manager.save();
+        tree.manager.load();
     }
 
     folder.getFile().deleteRecursively();
 }
 
 BENCHMARK (saveAndLoadWholeTree)->Arg (8)->Arg (99);
+
+/** The document the manager writes, read from memory into its element
+    tree: the reading part of a load, without the file system. */
+void readDocument (benchmark::State& state)
+{
+    const juce::TemporaryFile folder;
+    folder.getFile().createDirectory();
+    WholeTree tree (folder.getFile(), static_cast<int> (state.range (0)));
+    tree.manager.save();
+
+    juce::MemoryBlock bytes;
+    juce::File (tree.manager.getLastRunPath()).loadFileAsData (bytes);
+    folder.getFile().deleteRecursively();
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (DocumentReader::readBytes (bytes.getData(), bytes.getSize()));
+
+    state.SetBytesProcessed (state.iterations() * static_cast<juce::int64> (bytes.getSize()));
+}
+
+BENCHMARK (readDocument)->Arg (8)->Arg (99);
+
+/** The largest tree the reader builds: elements and attributes up to its
+    bound, as many attributes on each element as one may have, or none. */
+void readDocumentAtTheNodeBound (benchmark::State& state)
+{
+    const auto attributesPerChild = static_cast<int> (state.range (0));
+    std::string child = "<c";
+
+    for (int i = 0; i < attributesPerChild; ++i)
+        child += " b" + std::to_string (i) + "=\"1\"";
+
+    child += "/>";
+    std::string text = "<a>";
+
+    for (int i = 0; i < (DocumentReader::maximumNumberOfNodes - 1) / (attributesPerChild + 1); ++i)
+        text += child;
+
+    text += "</a>";
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (DocumentReader::readBytes (text.data(), text.size()));
+
+    state.SetBytesProcessed (state.iterations() * static_cast<juce::int64> (text.size()));
+}
+
+BENCHMARK (readDocumentAtTheNodeBound)->Arg (0)->Arg (DocumentReader::maximumAttributesPerElement - 1)->Unit (benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();

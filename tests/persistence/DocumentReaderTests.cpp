@@ -10,6 +10,7 @@
 #include <functional>
 #include <iterator>
 #include <random>
+#include <vector>
 
 using namespace std::string_literals;
 
@@ -37,12 +38,49 @@ std::unique_ptr<juce::XmlElement> read (const std::string& bytes)
     return DocumentReader::readBytes (bytes.data(), bytes.size());
 }
 
-std::string nested (int depth)
+/** The tree the framework's own parser builds from text that the reader
+    has accepted (so none of the parser's weaknesses can be reached): UTF-8,
+    or UTF-16 after its byte-order mark. */
+std::unique_ptr<juce::XmlElement> frameworkTree (const std::string& bytes)
+{
+    const auto unitAt = [&bytes] (size_t index, bool bigEndian)
+    {
+        const auto first = static_cast<juce::uint8> (bytes[index]);
+        const auto second = static_cast<juce::uint8> (bytes[index + 1]);
+        return static_cast<juce::CharPointer_UTF16::CharType> (bigEndian ? (first << 8) | second : (second << 8) | first);
+    };
+
+    juce::String text;
+
+    if (bytes.rfind ("\xff\xfe", 0) == 0 || bytes.rfind ("\xfe\xff", 0) == 0)
+    {
+        std::vector<juce::CharPointer_UTF16::CharType> units;
+
+        for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+            units.push_back (unitAt (i, bytes[0] == '\xfe'));
+
+        units.push_back (0);
+        text = juce::String (juce::CharPointer_UTF16 (units.data()));
+    }
+    else
+    {
+        text = juce::String::fromUTF8 (bytes.data(), static_cast<int> (bytes.size()));
+
+        if (text.startsWithChar (0xfeff))
+            text = text.substring (1);
+    }
+
+    return juce::parseXML (text);
+}
+
+std::string nested (int depth, const std::string& innermost = {})
 {
     std::string text;
 
     for (int i = 0; i < depth; ++i)
         text += "<a>";
+
+    text += innermost;
 
     for (int i = 0; i < depth; ++i)
         text += "</a>";
@@ -106,6 +144,7 @@ INSTANTIATE_TEST_SUITE_P (DocumentReader, RefusedText,
                               TextCase { "TruncatedCdata", "<VDL><![CDATA[ no end" },
                               TextCase { "TruncatedProcessingInstruction", "<?xml version=\"1.0\"" },
                               TextCase { "ProcessingInstructionInsideTheRoot", "<a><?p?></a>" },
+                              TextCase { "ProcessingInstructionInANestedElement", "<a><b>x<?p?>y</b></a>" },
                               TextCase { "TruncatedHexReferenceAtTheEnd", "<a>&#x" },
                               TextCase { "TruncatedHexReferenceInAttribute", "<a b=\"&#x" },
                               TextCase { "TruncatedDecimalReferenceAtTheEnd", "<a>&#" },
@@ -113,6 +152,8 @@ INSTANTIATE_TEST_SUITE_P (DocumentReader, RefusedText,
                               TextCase { "HexReferenceWithoutDigits", "<a>&#x;</a>" },
                               TextCase { "HexReferenceWithABadDigit", "<a>&#x4g;</a>" },
                               TextCase { "HexReferenceTooLong", "<a>&#x000000041;</a>" },
+                              TextCase { "HexReferenceTooLongInAttribute", "<a b=\"&#x000000041;\"/>" },
+                              TextCase { "DecimalReferenceTooLong", "<a>&#0000000000065;</a>" },
                               TextCase { "DecimalReferenceWithALetter", "<a>&#6a;</a>" },
                               TextCase { "ReferenceToNul", "<a>&#0;</a>" },
                               TextCase { "ReferenceToAControlCharacter", "<a b=\"&#x1;\"/>" },
@@ -150,11 +191,24 @@ INSTANTIATE_TEST_SUITE_P (DocumentReader, RefusedText,
                               TextCase { "AttributesWithoutSpace", "<a b=\"1\"c=\"2\"/>" },
                               TextCase { "MarkupInsideATag", "<a <!-- x --> b=\"1\"/>" },
                               TextCase { "NoTagName", "< a/>" },
+                              TextCase { "ElementNameOutsideTheFrameworksNameCharacters", "<a><caf\xc3\xa9/></a>" },
+                              TextCase { "AttributeNameOutsideTheFrameworksNameCharacters", "<a caf\xc3\xa9=\"1\"/>" },
                               TextCase { "SpaceInEmptyTagEnd", "<a / >" },
                               TextCase { "SixtyFiveLevels", nested (DocumentReader::maximumNestingDepth + 1) },
+                              // Not well-formed, though the framework's parser would read them.
+                              TextCase { "WhiteSpaceBeforeTheXmlDeclaration", "\n<?xml version=\"1.0\"?><a/>" },
+                              TextCase { "XmlDeclarationWithoutVersion", "<?xml encoding=\"UTF-8\"?><a/>" },
+                              TextCase { "NameStartingWithADigit", "<a><1b/></a>" },
+                              TextCase { "AttributeTwice", "<a b=\"1\" b=\"2\"/>" },
+                              TextCase { "CdataEndInText", "<a>]]></a>" },
+                              TextCase { "DoubleHyphenInComment", "<a><!-- a -- b --></a>" },
+                              TextCase { "TwoByteOrderMarks", "\xef\xbb\xbf\xef\xbb\xbf<a/>" },
                               TextCase { "Utf16WithoutByteOrderMark", std::string ("<\0a\0/\0>\0", 8) },
+                              TextCase { "Utf16TwoByteOrderMarks", "\xff\xfe\xff\xfe<\0a\0/\0>\0"s },
                               TextCase { "Utf16OddLength", "\xff\xfe<\0a\0/\0>\0!"s },
                               TextCase { "Utf16UnpairedHighSurrogate", "\xff\xfe<\0a\0>\0\x00\xd8<\0/\0a\0>\0"s },
+                              TextCase { "Utf16HighSurrogateBeforeALetter", "\xff\xfe<\0a\0>\0\x00\xd8X\0<\0/\0a\0>\0"s },
+                              TextCase { "Utf16HighSurrogateInAnAttribute", "\xfe\xff\0<\0a\0 \0b\0=\0'\xd8\x00\0X\0'\0/\0>"s },
                               TextCase { "Utf16UnpairedLowSurrogate", "\xff\xfe<\0a\0>\0\x00\xdc<\0/\0a\0>\0"s },
                               TextCase { "Utf16HighSurrogateAtTheEnd", "\xff\xfe<\0a\0/\0>\0\x00\xd8"s },
                               TextCase { "Utf16WithNul", "\xff\xfe<\0a\0>\0\0\0<\0/\0a\0>\0"s }),
@@ -172,6 +226,20 @@ TEST_P (AcceptedText, GivesTheRoot)
     EXPECT_EQ (root->getTagName(), "a");
 }
 
+TEST_P (AcceptedText, GivesTheTreeTheFrameworksParserBuilds)
+{
+    // The rest of the program reads documents through the framework's tree:
+    // attributes in their order with tabs and line breaks as written, the
+    // text elements, CDATA sections as written, white space left out.
+    const auto& bytes = GetParam().bytes;
+    const auto root = read (bytes);
+    const auto expected = frameworkTree (bytes);
+    ASSERT_NE (root, nullptr);
+    ASSERT_NE (expected, nullptr);
+    EXPECT_TRUE (root->isEquivalentTo (expected.get(), false)) << root->toString() << "\nis not\n"
+                                                               << expected->toString();
+}
+
 INSTANTIATE_TEST_SUITE_P (DocumentReader, AcceptedText,
                           testing::Values (
                               TextCase { "EmptyRoot", "<a/>" },
@@ -185,6 +253,16 @@ INSTANTIATE_TEST_SUITE_P (DocumentReader, AcceptedText,
                               TextCase { "Utf8Characters", "<a b=\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x94\x8a\"/>" },
                               TextCase { "Utf8ByteOrderMark", "\xef\xbb\xbf<a/>" },
                               TextCase { "SixtyFourLevels", nested (DocumentReader::maximumNestingDepth) },
+                              TextCase { "SixtyFourLevelsAroundAnEmptyElement", nested (DocumentReader::maximumNestingDepth, "<a/>") },
+                              TextCase { "LongestReferences", "<a b=\"&#x0001F50A;&#000000000233;\">&#x0000003C;&#000000000062;</a>" },
+                              TextCase { "NamesWithPunctuation", "<a><b:c.d-e_f1 g:h.i-j_k2=\"1\"/></a>" },
+                              TextCase { "TabsAndLineBreaksWrittenInValues", "<a b=\"x\ty\nz\r\nw\rv \" c='\r\n' d=\"&#9;&#10;&#13;&#32;\t\"/>" },
+                              TextCase { "LineBreaksInCdata", "<a><![CDATA[p\r\nq\rr\ns\r]]>\r\n</a>" },
+                              TextCase { "EmptyAndBlankCdata", "<a><![CDATA[]]> <![CDATA[ \n\t]]>\n</a>" },
+                              TextCase { "TextAroundCdataAndElements", "<a>\r\n  one &amp; two\r\n  <b>x</b>\ttail\r<c/>abc<![CDATA[x]]>def\n</a>" },
+                              TextCase { "CommentsInsideText", "<a>x<!-- c -->y <!-- d --> <b/> <!-- e --> <!-- f --></a>" },
+                              TextCase { "TextOfOnlyWhiteSpace", "<a> \t\r\n<b> </b>&#32;&#10;&#9;&#13;<c/>\n</a>" },
+                              TextCase { "ReferencesInText", "<a>&lt;b&gt;&#60;c/&#62;&#x1F50A; &amp;amp;</a>" },
                               TextCase { "Utf16LittleEndian", toUtf16 (juce::String::fromUTF8 ("<a b=\"caf\xc3\xa9 \xf0\x9f\x94\x8a\"/>"), false) },
                               TextCase { "Utf16BigEndian", toUtf16 (juce::String::fromUTF8 ("<a b=\"caf\xc3\xa9 \xf0\x9f\x94\x8a\"/>"), true) }),
                           caseName);
@@ -243,6 +321,41 @@ TEST (DocumentReader, ElementsAndAttributesAreBoundedTogether)
         manyAttributes += " b" + std::to_string (i) + "=''";
 
     EXPECT_EQ (read (manyAttributes + "/>"), nullptr);
+
+    // Elements of as many attributes as one may have, until the bound.
+    std::string attributes;
+
+    for (int i = 1; i < DocumentReader::maximumAttributesPerElement; ++i)
+        attributes += " b" + std::to_string (i) + "=''";
+
+    const auto nodesPerChild = DocumentReader::maximumAttributesPerElement;
+    std::string children;
+
+    for (int i = 0; i < (limit - 1) / nodesPerChild; ++i)
+        children += "<c" + attributes + "/>";
+
+    EXPECT_NE (read ("<a>" + children + "</a>"), nullptr);
+    EXPECT_EQ (read ("<a>" + children + "<c" + attributes + "/></a>"), nullptr);
+}
+
+TEST (DocumentReader, AttributesOfOneElementAreBounded)
+{
+    std::string text = "<a";
+
+    for (int i = 0; i < DocumentReader::maximumAttributesPerElement; ++i)
+        text += " b" + std::to_string (i) + "=\"" + std::to_string (i * 7) + "\"";
+
+    const auto atTheBound = read (text + "/>");
+    ASSERT_NE (atTheBound, nullptr);
+    ASSERT_EQ (atTheBound->getNumAttributes(), DocumentReader::maximumAttributesPerElement);
+
+    for (int i = 0; i < DocumentReader::maximumAttributesPerElement; ++i)
+    {
+        EXPECT_EQ (atTheBound->getAttributeName (i), "b" + juce::String (i));
+        EXPECT_EQ (atTheBound->getAttributeValue (i), juce::String (i * 7));
+    }
+
+    EXPECT_EQ (read (text + " c=\"1\"/>"), nullptr);
 }
 
 //==============================================================================
@@ -345,8 +458,9 @@ TEST_F (BadDocumentFile, DoctypeWhoseSystemIdentifierNamesAnExistingFile)
 
 TEST_F (BadDocumentFile, FrameworkParserGivenTheFileWouldReadTheFileItsDtdNames)
 {
-    // Why the reader never hands the parser a file: on this framework version
-    // it follows the document's SYSTEM identifier and reads another file.
+    // Why documents are not read with the framework's parser given the file:
+    // on this framework version it follows the document's SYSTEM identifier
+    // and reads another file.
     ASSERT_TRUE (writeBytes (folder.getFile ("secret.dtd"), "<!ENTITY secret \"SECRET-FROM-ANOTHER-FILE\">"));
 
     const auto file = folder.getFile ("external.vdl");
@@ -473,7 +587,8 @@ TEST (DocumentReader, DamagedDocumentsGiveADefinedOutcome)
 {
     // Random damage to a document with every construct the reader steps
     // over: whatever comes out, reading must end without a crash, a hang or
-    // (in the sanitizer build) a read outside the buffer.
+    // (in the sanitizer build) a read outside the buffer, and what is
+    // accepted must read as the framework's parser reads it.
     const std::string document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
                                  "<VDL version=\"1\" appVersion=\"1.0.308.1\">\r\n"
                                  "  <MainWindow version=\"1\" value=\"9\" label=\"a&amp;b&#233;&#x1F50A;\">\r\n"
@@ -513,8 +628,13 @@ TEST (DocumentReader, DamagedDocumentsGiveADefinedOutcome)
             }
         }
 
-        if (read (text) != nullptr)
+        if (const auto root = read (text))
+        {
             ++accepted;
+            const auto expected = frameworkTree (text);
+            ASSERT_NE (expected, nullptr) << text;
+            ASSERT_TRUE (root->isEquivalentTo (expected.get(), false)) << text;
+        }
     }
 
     // Most damage is refused, but not all: a changed letter in a value is still a document.
