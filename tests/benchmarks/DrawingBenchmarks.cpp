@@ -54,6 +54,7 @@
 // Xlib names an event type so; here it is the framework's class.
 #undef KeyPress
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -101,6 +102,16 @@ thread_local FrameClock* clockOfCurrentFrame = nullptr;
 class FrameClock
 {
 public:
+    /** A frame's whole time, the part of it until the OpenGL children of the
+        panel had drawn (0 elsewhere), and its swap once all was drawn, in
+        milliseconds. */
+    struct Frame
+    {
+        double milliseconds = 0.0;
+        double childrenMilliseconds = 0.0;
+        double swapMilliseconds = 0.0;
+    };
+
     /** Call first thing in the renderer hook, on the render thread. */
     void frameStarting()
     {
@@ -114,8 +125,25 @@ public:
 
         const std::scoped_lock sl (mutex);
         currentStart = Clock::now();
+        childrenDone.reset();
+        drawingDone.reset();
         lastActivity = *currentStart;
         clockOfCurrentFrame = this;
+    }
+
+    /** Called once the OpenGL children of the panel have drawn (after a
+        glFinish), before the framework paints and composites the others. */
+    void childrenDrawn()
+    {
+        const std::scoped_lock sl (mutex);
+        childrenDone = Clock::now();
+    }
+
+    /** Called by the swap's wrapper once the frame is drawn, before the swap. */
+    void frameDrawn()
+    {
+        const std::scoped_lock sl (mutex);
+        drawingDone = Clock::now();
     }
 
     /** Called by the swap's wrapper once the frame is on the screen. */
@@ -127,8 +155,14 @@ public:
             return;
 
         const auto now = Clock::now();
-        frames.push_back (std::chrono::duration<double, std::milli> (now - *currentStart).count());
+        const auto ms = [] (Clock::time_point from, Clock::time_point to)
+        { return std::chrono::duration<double, std::milli> (to - from).count(); };
+        frames.push_back ({ ms (*currentStart, now),
+                            childrenDone.has_value() ? ms (*currentStart, *childrenDone) : 0.0,
+                            drawingDone.has_value() ? ms (*drawingDone, now) : 0.0 });
         currentStart.reset();
+        childrenDone.reset();
+        drawingDone.reset();
         lastActivity = now;
         frameTaken.notify_all();
     }
@@ -139,6 +173,7 @@ public:
             const std::scoped_lock sl (mutex);
             frames.clear();
             currentStart.reset();
+            childrenDone.reset();
             lastActivity = Clock::now();
         }
 
@@ -158,7 +193,7 @@ public:
                                    { return ! frames.empty(); }))
             return std::nullopt;
 
-        const auto ms = frames.front();
+        const auto ms = frames.front().milliseconds;
         frames.pop_front();
         return ms;
     }
@@ -178,7 +213,7 @@ public:
         now at the least), then takes the times of the frames completed
         meanwhile; nothing when it is not so within the time allowed.
     */
-    std::optional<std::vector<double>> takeFramesOnceQuiet (std::chrono::milliseconds quiet,
+    std::optional<std::vector<Frame>> takeFramesOnceQuiet (std::chrono::milliseconds quiet,
                                                             size_t atLeast = 1,
                                                             std::chrono::milliseconds timeout = std::chrono::seconds (20))
     {
@@ -199,7 +234,7 @@ public:
             frameTaken.wait_for (lock, std::min<Clock::duration> (quiet, deadline - now));
         }
 
-        std::vector<double> taken (frames.begin(), frames.end());
+        std::vector<Frame> taken (frames.begin(), frames.end());
         frames.clear();
         return taken;
     }
@@ -252,8 +287,8 @@ private:
 
     std::mutex mutex;
     std::condition_variable frameTaken;
-    std::deque<double> frames;
-    std::optional<Clock::time_point> currentStart;
+    std::deque<Frame> frames;
+    std::optional<Clock::time_point> currentStart, childrenDone, drawingDone;
     Clock::time_point lastActivity;
 
     std::atomic<QueryState> primitiveQuery { QueryState::idle };
@@ -317,6 +352,12 @@ public:
         , panel (controller)
     {
         panel.setModelRepository (std::make_shared<OpenGL::ModelRepository>());
+
+        // Drawn after both views: the time until then is theirs.
+        splitter.clock = &clock;
+        panel.addAndMakeVisible (splitter);
+        panel.addOpenGLComponent (&splitter);
+
         panel.setFrameStartCallback ([this]
                                      {
                                          clock.frameStarting();
@@ -347,8 +388,24 @@ public:
     std::atomic<bool> drawScenesEveryFrame { false };
 
 private:
+    /** An OpenGL child of no size that only notes when it is drawn. */
+    struct Splitter final : OpenGL::OpenGLComponent
+    {
+        void renderOpenGL() override
+        {
+            if (clock != nullptr)
+            {
+                juce::gl::glFinish();
+                clock->childrenDrawn();
+            }
+        }
+
+        FrameClock* clock = nullptr;
+    };
+
     std::shared_ptr<ILineArrayController> controller;
     RiggingCalcComponent panel;
+    Splitter splitter;
 };
 
 /** The application's look, with its caret that never blinks. */
@@ -505,18 +562,20 @@ void timeChanges (benchmark::State& state, const std::function<void()>& prepare,
 
     clock.start();
 
-    const auto sum = [] (const std::vector<double>& frames)
+    using Frames = std::vector<FrameClock::Frame>;
+
+    const auto sum = [] (const Frames& frames, double FrameClock::Frame::*part)
     {
         auto total = 0.0;
 
-        for (auto ms : frames)
-            total += ms;
+        for (const auto& frame : frames)
+            total += frame.*part;
 
         return total;
     };
 
     // The small area a caret covers in the modules editor, repainted.
-    const auto blinkFrame = [&]() -> std::optional<std::vector<double>>
+    const auto blinkFrame = [&]() -> std::optional<Frames>
     {
         onMessageThread ([&panel]
                          {
@@ -533,7 +592,7 @@ void timeChanges (benchmark::State& state, const std::function<void()>& prepare,
         return;
     }
 
-    auto frames = 0.0, leftToNextFrame = 0.0;
+    auto frames = 0.0, leftToNextFrame = 0.0, inChildren = 0.0, inSwaps = 0.0;
     auto change = 0;
 
     for (auto _ : state)
@@ -551,22 +610,27 @@ void timeChanges (benchmark::State& state, const std::function<void()>& prepare,
                 break;
             }
 
-            ms += sum (*taken);
+            ms += sum (*taken, &FrameClock::Frame::milliseconds);
+            inChildren += sum (*taken, &FrameClock::Frame::childrenMilliseconds);
+            inSwaps += sum (*taken, &FrameClock::Frame::swapMilliseconds);
             frames += (double) taken->size();
         }
 
+        // A frame of the framework's own (its window exposed, say) can come
+        // with a blink: the first blink counts whole to the change, the
+        // quickest frame of the second stands for a blink.
         const auto first = blinkFrame();
         const auto second = blinkFrame();
 
-        if (! first.has_value() || ! second.has_value() || first->size() != 1 || second->size() != 1)
+        if (! first.has_value() || ! second.has_value() || second->empty())
         {
-            const auto count = [] (const std::optional<std::vector<double>>& f)
-            { return f.has_value() ? std::to_string (f->size()) : std::string ("no quiet"); };
-            state.SkipWithError (("A blink did not draw one frame but " + count (first) + " and " + count (second)).c_str());
+            state.SkipWithError ("A blink drew no frame");
             break;
         }
 
-        const auto left = sum (*first) - sum (*second);
+        const auto quickest = std::min_element (second->begin(), second->end(), [] (const auto& a, const auto& b)
+                                                { return a.milliseconds < b.milliseconds; });
+        const auto left = sum (*first, &FrameClock::Frame::milliseconds) - quickest->milliseconds;
         leftToNextFrame += left;
         state.SetIterationTime ((ms + left) / 1000.0);
         ++change;
@@ -578,6 +642,8 @@ void timeChanges (benchmark::State& state, const std::function<void()>& prepare,
     {
         state.counters["frames_per_change"] = frames / (double) change;
         state.counters["ms_left_to_next_frame"] = leftToNextFrame / (double) change;
+        state.counters["ms_in_opengl_children"] = inChildren / (double) change;
+        state.counters["ms_in_swaps"] = inSwaps / (double) change;
     }
 }
 
@@ -745,7 +811,10 @@ extern "C" void __wrap_glXSwapBuffers (Display* display, unsigned long drawable)
     auto* clock = std::exchange (clockOfCurrentFrame, nullptr);
 
     if (clock != nullptr)
+    {
         juce::gl::glFinish();
+        clock->frameDrawn();
+    }
 
     __real_glXSwapBuffers (display, drawable);
 
