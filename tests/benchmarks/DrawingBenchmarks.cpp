@@ -33,8 +33,12 @@
 //   frames, then the next count typed (N and N + 1, or N - 1, in turns).
 // - wheel_step/99_modules: a step of the mouse wheel over the grid view,
 //   zooming in and out in turns.
+// - bare_alone/multisampled and bare_alone/single_sampled: a bare frame
+//   asked for on its own after a pause, as a blinking caret asks for one,
+//   timed as the changes are: the software driver's threads have gone to
+//   sleep meanwhile, and such a frame takes longer than one of a series.
 // Each reports its frames per change and is printed as a ratio to the
-// multisampled and the single-sampled bare frame.
+// multisampled and the single-sampled bare frame, of a series and alone.
 //
 // Every benchmark runs several times (--benchmark_repetitions, 5 unless
 // given) in random order (--benchmark_enable_random_interleaving), so that
@@ -89,6 +93,18 @@ constexpr int warmUpFrames = 8;
 const juce::Colour bareFrameColour { 0xffffebcd };
 
 using Clock = std::chrono::steady_clock;
+
+/** The processor time of the whole process so far (all threads: the
+    software driver draws on threads of its own), in milliseconds. */
+double processMilliseconds()
+{
+    rusage usage {};
+    getrusage (RUSAGE_SELF, &usage);
+
+    const auto fromTimeval = [] (const timeval& t)
+    { return (double) t.tv_sec * 1000.0 + (double) t.tv_usec / 1000.0; };
+    return fromTimeval (usage.ru_utime) + fromTimeval (usage.ru_stime);
+}
 
 class FrameClock;
 
@@ -214,8 +230,8 @@ public:
         meanwhile; nothing when it is not so within the time allowed.
     */
     std::optional<std::vector<Frame>> takeFramesOnceQuiet (std::chrono::milliseconds quiet,
-                                                            size_t atLeast = 1,
-                                                            std::chrono::milliseconds timeout = std::chrono::seconds (20))
+                                                           size_t atLeast = 1,
+                                                           std::chrono::milliseconds timeout = std::chrono::seconds (20))
     {
         const auto deadline = Clock::now() + timeout;
         std::unique_lock lock (mutex);
@@ -481,8 +497,7 @@ void timeFrames (benchmark::State& state, Subject& subject, const std::function<
         return;
     }
 
-    rusage before {};
-    getrusage (RUSAGE_SELF, &before);
+    const auto cpuBefore = processMilliseconds();
 
     for (auto _ : state)
     {
@@ -497,18 +512,10 @@ void timeFrames (benchmark::State& state, Subject& subject, const std::function<
         state.SetIterationTime (*ms / 1000.0);
     }
 
-    rusage after {};
-    getrusage (RUSAGE_SELF, &after);
-
-    const auto ms = [] (const rusage& usage)
-    {
-        const auto fromTimeval = [] (const timeval& t)
-        { return (double) t.tv_sec * 1000.0 + (double) t.tv_usec / 1000.0; };
-        return fromTimeval (usage.ru_utime) + fromTimeval (usage.ru_stime);
-    };
+    const auto cpuAfter = processMilliseconds();
 
     if (state.iterations() > 0)
-        state.counters["cpu_ms_all_threads"] = (ms (after) - ms (before)) / (double) state.iterations();
+        state.counters["cpu_ms_all_threads"] = (cpuAfter - cpuBefore) / (double) state.iterations();
 
     state.counters["primitives"] = subject.clock.primitivesOfNextFrame();
 
@@ -521,6 +528,63 @@ void bareFrame (benchmark::State& state, bool multisampled)
 {
     auto& subject = multisampled ? *theSubjects->multisampled : *theSubjects->singleSampled;
     timeFrames (state, subject, [] {});
+}
+
+// How long nothing must be drawn before the frames of a step of a change
+// count as done: far more than the framework takes to start a frame it was
+// asked for, far less than anything the panel does later on its own.
+constexpr std::chrono::milliseconds quietTime { 150 };
+
+/** A bare frame asked for on its own, as a change of the panel's is, the
+    component repainted after a pause: the frame of a bare window whose
+    caret blinks.
+*/
+void bareFrameAlone (benchmark::State& state, bool multisampled)
+{
+    auto& subject = multisampled ? *theSubjects->multisampled : *theSubjects->singleSampled;
+
+    onMessageThread ([&]
+                     { showAlone (
+                           subject, [] {}, false); });
+
+    subject.clock.start();
+
+    if (! subject.clock.takeFramesOnceQuiet (quietTime, 0).has_value())
+    {
+        state.SkipWithError ("The bare component did not come to rest");
+        subject.clock.stop();
+        return;
+    }
+
+    auto cpu = 0.0;
+
+    for (auto _ : state)
+    {
+        const auto cpuBefore = processMilliseconds();
+        onMessageThread ([&subject]
+                         { subject.getComponent().repaint(); });
+        const auto frames = subject.clock.takeFramesOnceQuiet (quietTime);
+
+        if (! frames.has_value() || frames->empty())
+        {
+            state.SkipWithError ("No frame was drawn");
+            break;
+        }
+
+        auto ms = 0.0;
+
+        for (const auto& frame : *frames)
+            ms += frame.milliseconds;
+
+        // The waiting for quiet takes next to nothing.
+        cpu += processMilliseconds() - cpuBefore;
+        state.SetIterationTime (ms / 1000.0);
+    }
+
+    subject.clock.stop();
+
+    if (state.iterations() > 0)
+        state.counters["cpu_ms_all_threads"] = cpu / (double) state.iterations();
 }
 
 void panelFrame (benchmark::State& state, int modules, bool drawScenes)
@@ -537,11 +601,6 @@ void panelFrame (benchmark::State& state, int modules, bool drawScenes)
     panel.drawScenesEveryFrame = false;
     state.counters["modules"] = (double) modules;
 }
-
-// How long nothing must be drawn before the frames of a step of a change
-// count as done: far more than the framework takes to start a frame it was
-// asked for, far less than anything the panel does later on its own.
-constexpr std::chrono::milliseconds quietTime { 150 };
 
 /** The steps of one change, each run on the message thread as one event. */
 using Steps = std::vector<std::function<void()>>;
@@ -595,9 +654,12 @@ void timeChanges (benchmark::State& state, const std::function<void()>& prepare,
     auto frames = 0.0, leftToNextFrame = 0.0, inChildren = 0.0, inSwaps = 0.0;
     auto change = 0;
 
+    auto cpu = 0.0;
+
     for (auto _ : state)
     {
         auto ms = 0.0;
+        const auto cpuBefore = processMilliseconds();
 
         for (const auto& step : stepsOf (change))
         {
@@ -615,6 +677,8 @@ void timeChanges (benchmark::State& state, const std::function<void()>& prepare,
             inSwaps += sum (*taken, &FrameClock::Frame::swapMilliseconds);
             frames += (double) taken->size();
         }
+
+        cpu += processMilliseconds() - cpuBefore;
 
         // A frame of the framework's own (its window exposed, say) can come
         // with a blink: the first blink counts whole to the change, the
@@ -644,6 +708,7 @@ void timeChanges (benchmark::State& state, const std::function<void()>& prepare,
         state.counters["ms_left_to_next_frame"] = leftToNextFrame / (double) change;
         state.counters["ms_in_opengl_children"] = inChildren / (double) change;
         state.counters["ms_in_swaps"] = inSwaps / (double) change;
+        state.counters["cpu_ms_all_threads"] = cpu / (double) change;
     }
 }
 
@@ -745,6 +810,11 @@ public:
 
                 if (frames != run.counters.end())
                     framesPerChange[name] = frames->second.value;
+
+                const auto cpu = run.counters.find ("cpu_ms_all_threads");
+
+                if (cpu != run.counters.end())
+                    cpuMilliseconds[name] = cpu->second.value;
             };
 
             if (run.run_type == Run::RT_Iteration && medians.count (name) == 0)
@@ -770,8 +840,14 @@ public:
         return found != framesPerChange.end() ? found->second : 0.0;
     }
 
+    double getCpuMilliseconds (const std::string& name) const
+    {
+        const auto found = cpuMilliseconds.find (name);
+        return found != cpuMilliseconds.end() ? found->second : 0.0;
+    }
+
 private:
-    std::map<std::string, double> milliseconds, framesPerChange;
+    std::map<std::string, double> milliseconds, framesPerChange, cpuMilliseconds;
     std::set<std::string> medians;
 };
 
@@ -898,6 +974,11 @@ int main (int argc, char** argv)
     benchmark::RegisterBenchmark ("bare/multisampled", bareFrame, true)->Unit (benchmark::kMillisecond)->UseManualTime();
     benchmark::RegisterBenchmark ("bare/single_sampled", bareFrame, false)->Unit (benchmark::kMillisecond)->UseManualTime();
 
+    // A change's frames come one at a time, after a pause: so do these.
+    constexpr int changesPerRepetition = 12;
+    benchmark::RegisterBenchmark ("bare_alone/multisampled", bareFrameAlone, true)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (changesPerRepetition * 2);
+    benchmark::RegisterBenchmark ("bare_alone/single_sampled", bareFrameAlone, false)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (changesPerRepetition * 2);
+
     for (const auto modules : moduleCounts)
     {
         const auto suffix = "/" + std::to_string (modules) + "_modules";
@@ -906,7 +987,6 @@ int main (int argc, char** argv)
     }
 
     // A change takes a second or so of waiting for quiet; a dozen a repetition.
-    constexpr int changesPerRepetition = 12;
     benchmark::RegisterBenchmark ("select_all_and_type/8_modules", selectAllAndType, 8, 9)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (changesPerRepetition);
     benchmark::RegisterBenchmark ("select_all_and_type/99_modules", selectAllAndType, 99, 98)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (changesPerRepetition);
     benchmark::RegisterBenchmark ("wheel_step/99_modules", wheelStep, 99)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (changesPerRepetition * 2);
@@ -947,13 +1027,27 @@ int main (int argc, char** argv)
         }
     }
 
+    const auto multisampledAlone = reporter.get ("bare_alone/multisampled");
+    const auto singleSampledAlone = reporter.get ("bare_alone/single_sampled");
+
+    std::printf ("bare frame drawn alone, after a pause: %.2f ms multisampled, %.2f ms single-sampled; processor time %.2f ms and %.2f ms\n",
+                 multisampledAlone, singleSampledAlone, reporter.getCpuMilliseconds ("bare_alone/multisampled"), reporter.getCpuMilliseconds ("bare_alone/single_sampled"));
+
     for (const auto* name : { "select_all_and_type/8_modules", "select_all_and_type/99_modules", "wheel_step/99_modules" })
     {
         const auto ms = reporter.get (name);
 
-        if (ms > 0.0 && multisampledBare > 0.0 && singleSampledBare > 0.0)
-            std::printf ("%s: %.2f frames and %.2f ms a change, %.2f times the multisampled bare frame, %.2f times the single-sampled\n",
-                         name, reporter.getFramesPerChange (name), ms, ms / multisampledBare, ms / singleSampledBare);
+        if (ms > 0.0 && multisampledBare > 0.0 && singleSampledBare > 0.0 && multisampledAlone > 0.0 && singleSampledAlone > 0.0)
+            std::printf ("%s: %.2f frames and %.2f ms a change, %.2f times the multisampled bare frame, %.2f times the single-sampled; "
+                         "%.2f and %.2f times the bare frames drawn alone\n",
+                         name, reporter.getFramesPerChange (name), ms, ms / multisampledBare, ms / singleSampledBare,
+                         ms / multisampledAlone, ms / singleSampledAlone);
+
+        const auto cpu = reporter.getCpuMilliseconds (name), bareCpu = reporter.getCpuMilliseconds ("bare_alone/multisampled");
+
+        if (cpu > 0.0 && bareCpu > 0.0)
+            std::printf ("%s: processor time %.2f ms a change (its own frames), %.2f times that of the multisampled bare frame drawn alone\n",
+                         name, cpu, cpu / bareCpu);
     }
 
     theSubjects = nullptr;
