@@ -170,38 +170,49 @@ void OpenGLComponentHost::gatherRepaint (juce::Component& child, juce::Rectangle
 
 void OpenGLComponentHost::handleAsyncUpdate()
 {
+    // A round in which nothing asked for a repaint may still have posted
+    // what will (the framework's scroll bars and table headers pass a change
+    // on through messages of their own): two such rounds in a row end it.
     // Far more rounds than a change takes; a stream of repaints that never
     // rests is drawn anyway.
+    constexpr int quietRoundsToEnd = 2;
     constexpr int mostRounds = 16;
 
     juce::Rectangle<int> area;
-    auto frame = false;
+    auto frame = false, waitAnotherRound = false;
 
     {
         const juce::SpinLock::ScopedLockType sl (gatheredLock);
 
-        if (gatheredGeneration != generationOfLastRound && roundsWaited < mostRounds)
-        {
-            // Something asked for a repaint since the last round: what its
-            // message posted is still to come.
-            generationOfLastRound = gatheredGeneration;
-            ++roundsWaited;
-            triggerAsyncUpdate();
-            return;
-        }
+        if (gatheredGeneration != generationOfLastRound)
+            quietRounds = 0;
+        else
+            ++quietRounds;
 
         generationOfLastRound = gatheredGeneration;
-        roundsWaited = 0;
+        waitAnotherRound = quietRounds < quietRoundsToEnd && roundsWaited < mostRounds;
 
-        // One rectangle: every repaint the framework is told of asks for a
-        // frame, and one that comes while the frame is starting, another.
-        area = gatheredArea.getBounds();
-        frame = gatheredFrame;
-        gatheredArea.clear();
-        gatheredFrame = false;
+        if (waitAnotherRound)
+        {
+            ++roundsWaited;
+        }
+        else
+        {
+            roundsWaited = 0;
+            quietRounds = 0;
+
+            // One rectangle: every repaint the framework is told of asks for
+            // a frame, and one that comes while the frame is starting, another.
+            area = gatheredArea.getBounds();
+            frame = gatheredFrame;
+            gatheredArea.clear();
+            gatheredFrame = false;
+        }
     }
 
-    if (! area.isEmpty())
+    if (waitAnotherRound)
+        triggerAsyncUpdate();
+    else if (! area.isEmpty())
         repaint (area);
     else if (frame)
         triggerRepaint();

@@ -117,6 +117,7 @@ private:
     juce::uint32 gatheredGeneration = 0;
     juce::uint32 generationOfLastRound = 0;
     int roundsWaited = 0;
+    int quietRounds = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OpenGLComponentHost)
 };
