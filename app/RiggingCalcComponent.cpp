@@ -49,6 +49,10 @@ RiggingCalcComponent::RiggingCalcComponent (std::shared_ptr<ILineArrayController
 
     setOpaque (true);
 
+    // A keystroke repaints the editor and its caret, and the change it posts
+    // the tables and both views: one frame for all of it.
+    setGatheringRepaints (true);
+
     addAndMakeVisible (numberOfModulesLabel);
     numberOfModulesLabel.setText ("Number of Modules", juce::dontSendNotification);
     numberOfModulesLabel.attachToComponent (&numberOfModulesEditor, true);

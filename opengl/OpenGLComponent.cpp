@@ -15,15 +15,14 @@ namespace OpenGL
     buffer with as many samples as a multisampled window, so that edges come
     out as smooth as when drawn straight into one.
 
-    The frame that drew the scene resolves it straight into the viewport:
-    each pixel the mean of its samples, written without blending, as a
-    multisampled window shows it. The next frame that shows the same picture
-    resolves it once more, with the same shader, into a plain texture, and
-    every frame after that only copies that texture pixel for pixel: a caret
-    blink then costs a copy, and a change costs no resolve it does not show.
-    Where no multisampling can be had the scene is drawn into the plain
-    texture itself. Made, used and released on the render thread with the
-    context current.
+    The frame that drew the scene resolves it into a plain texture, each
+    pixel the mean of its samples, as a multisampled window shows it, and
+    copies that into the viewport pixel for pixel, without blending; every
+    later frame only copies it again. So a change costs its own frame and
+    leaves nothing to the next one, and a caret blink costs a copy. Where no
+    multisampling can be had the scene is drawn into the plain texture
+    itself. Made, used and released on the render thread with the context
+    current.
 */
 class OpenGLComponent::SceneBuffer
 {
@@ -72,29 +71,23 @@ public:
         glBindFramebuffer (GL_READ_FRAMEBUFFER, (GLuint) previousReadBuffer);
         glBindFramebuffer (GL_DRAW_FRAMEBUFFER, (GLuint) previousDrawBuffer);
         valid = true;
-        drawnSinceShown = true;
     }
 
-    /** Shows the picture in the viewport of the current target. */
-    void draw (juce::Rectangle<int> viewport)
+    /** Shows the picture in the viewport of the current target; true when
+        its samples were resolved for it.
+    */
+    bool draw (juce::Rectangle<int> viewport)
     {
         if (! valid || ! ensurePrograms())
-            return;
+            return false;
 
-        const auto wasDrawn = std::exchange (drawnSinceShown, false);
+        const auto resolving = samples > 0 && ! pictureResolved;
 
-        if (samples > 0 && ! pictureResolved)
-        {
-            if (wasDrawn)
-            {
-                drawQuad (*resolveProgram, multisampleTexture, viewport);
-                return;
-            }
-
+        if (resolving)
             resolveIntoPicture();
-        }
 
         drawQuad (*copyProgram, pictureTexture, viewport);
+        return resolving;
     }
 
     void release()
@@ -120,7 +113,7 @@ public:
 
         multisampleBuffer = pictureBuffer = depth = multisampleTexture = pictureTexture = vertexArray = 0;
         width = height = 0;
-        valid = drawnSinceShown = pictureResolved = false;
+        valid = pictureResolved = false;
     }
 
 private:
@@ -169,8 +162,8 @@ private:
             glEnable (GL_CULL_FACE);
     }
 
-    /** The samples' means into the plain texture, by the shader that shows
-        them, so that the copies show exactly what the first frame showed.
+    /** The samples' means into the plain texture, which every frame then
+        copies, the first as the later ones.
     */
     void resolveIntoPicture()
     {
@@ -344,7 +337,7 @@ void main()
     GLuint multisampleBuffer = 0, multisampleTexture = 0, depth = 0, pictureBuffer = 0, pictureTexture = 0, vertexArray = 0;
     GLint previousDrawBuffer = 0, previousReadBuffer = 0;
     int width = 0, height = 0, samples = 0, resolveSamples = -1;
-    bool valid = false, drawnSinceShown = false, pictureResolved = false;
+    bool valid = false, pictureResolved = false;
 };
 
 OpenGLComponent::OpenGLComponent()
@@ -467,7 +460,10 @@ void OpenGLComponent::renderOpenGL()
     glScissor (viewport.getX(), viewport.getY(), viewport.getWidth(), viewport.getHeight());
 
     if (keeping && sceneBuffer != nullptr && sceneBuffer->hasPicture (viewport.getWidth(), viewport.getHeight()))
-        sceneBuffer->draw (viewport);
+    {
+        if (sceneBuffer->draw (viewport))
+            ++pictureResolves;
+    }
     else
         renderScene();
 

@@ -25,9 +25,9 @@ namespace OpenGL
     (multisampled like a multisampled window) and, on every frame, only shows
     that picture in its viewport; it draws the scene again when something it
     shows was reported changed with invalidateScene(), when its size on the
-    screen changed, and in a new context. Every other frame (a caret
-    blinking, a hovered button, a dialog over the window) costs a copy of the
-    picture.
+    screen changed, and in a new context, and resolves its samples into the
+    picture in the same frame. Every other frame (a caret blinking, a hovered
+    button, a dialog over the window) costs a copy of the picture.
 */
 class OpenGLComponent : public juce::Component
     , public IRenderer<ILightingShader>
@@ -91,6 +91,12 @@ public:
     */
     int getSceneRenderCount() const noexcept { return sceneRenders.load(); }
 
+    /** How many times the samples of the kept scene have been resolved into
+        the picture that the frames show: once for each scene drawn, in the
+        frame that drew it.
+    */
+    int getPictureResolveCount() const noexcept { return pictureResolves.load(); }
+
     /** Bottom-left corner in the host's OpenGL window coordinates (y upwards);
         the host sets it when it lays out its children.
     */
@@ -137,6 +143,7 @@ private:
     std::unique_ptr<SceneBuffer> sceneBuffer;
     std::atomic<bool> sceneChanged { true };
     std::atomic<int> sceneRenders { 0 };
+    std::atomic<int> pictureResolves { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OpenGLComponent)
 };

@@ -44,6 +44,42 @@ juce::String describeContext()
 }
 } // namespace
 
+/** Stands between a child of the host and the framework's repaint: the
+    child paints as it would without it, and its repaints go to the host,
+    which gathers them. Should the child leave the host, or the host go, its
+    repaints go up to its parent as they would without it.
+*/
+class OpenGLComponentHost::RepaintGatherer final : public juce::CachedComponentImage
+{
+public:
+    RepaintGatherer (OpenGLComponentHost& hostToTell, juce::Component& childToWatch)
+        : host (&hostToTell)
+        , child (childToWatch)
+    {
+    }
+
+    void paint (juce::Graphics& g) override { child.paintEntireComponent (g, false); }
+
+    bool invalidateAll() override { return invalidate (child.getLocalBounds()); }
+
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        auto* gatherer = host.getComponent();
+
+        if (gatherer == nullptr || child.getParentComponent() != gatherer || ! gatherer->gatheringRepaints)
+            return true;
+
+        gatherer->gatherRepaint (child, area);
+        return false;
+    }
+
+    void releaseResources() override {}
+
+private:
+    juce::Component::SafePointer<OpenGLComponentHost> host;
+    juce::Component& child;
+};
+
 OpenGLComponentHost::OpenGLComponentHost (bool multisampleWindow)
     : openGLAvailable (OpenGL::isOpenGLAvailable())
 {
@@ -82,6 +118,104 @@ void OpenGLComponentHost::setFrameLock (juce::CriticalSection* lockToTakeFirst)
 void OpenGLComponentHost::triggerRepaint()
 {
     context.triggerRepaint();
+}
+
+void OpenGLComponentHost::setGatheringRepaints (bool shouldGather)
+{
+    if (gatheringRepaints == shouldGather)
+        return;
+
+    gatheringRepaints = shouldGather;
+
+    for (auto* child : getChildren())
+    {
+        if (shouldGather && child->getCachedComponentImage() == nullptr)
+            child->setCachedComponentImage (new RepaintGatherer (*this, *child));
+        else if (! shouldGather && dynamic_cast<RepaintGatherer*> (child->getCachedComponentImage()) != nullptr)
+            child->setCachedComponentImage (nullptr);
+    }
+}
+
+void OpenGLComponentHost::childrenChanged()
+{
+    if (! gatheringRepaints)
+        return;
+
+    // A child that paints through an image of its own keeps it.
+    for (auto* child : getChildren())
+        if (child->getCachedComponentImage() == nullptr)
+            child->setCachedComponentImage (new RepaintGatherer (*this, *child));
+}
+
+void OpenGLComponentHost::gatherRepaint (juce::Component& child, juce::Rectangle<int> area)
+{
+    // An OpenGL child paints nothing that the framework keeps: its repaint
+    // asks only for a frame, unless something is painted over it.
+    const auto paintedByFramework = ! components.contains (dynamic_cast<OpenGLComponent*> (&child)) || child.getNumChildComponents() > 0;
+    const auto inHost = getLocalArea (&child, area).getIntersection (getLocalBounds());
+
+    {
+        const juce::SpinLock::ScopedLockType sl (gatheredLock);
+
+        if (paintedByFramework && ! inHost.isEmpty())
+            gatheredArea.add (inHost);
+        else
+            gatheredFrame = true;
+
+        ++gatheredGeneration;
+    }
+
+    triggerAsyncUpdate();
+}
+
+void OpenGLComponentHost::handleAsyncUpdate()
+{
+    // A round in which nothing asked for a repaint may still have posted
+    // what will (the framework's scroll bars and table headers pass a change
+    // on through messages of their own): two such rounds in a row end it.
+    // Far more rounds than a change takes; a stream of repaints that never
+    // rests is drawn anyway.
+    constexpr int quietRoundsToEnd = 2;
+    constexpr int mostRounds = 16;
+
+    juce::Rectangle<int> area;
+    auto frame = false, waitAnotherRound = false;
+
+    {
+        const juce::SpinLock::ScopedLockType sl (gatheredLock);
+
+        if (gatheredGeneration != generationOfLastRound)
+            quietRounds = 0;
+        else
+            ++quietRounds;
+
+        generationOfLastRound = gatheredGeneration;
+        waitAnotherRound = quietRounds < quietRoundsToEnd && roundsWaited < mostRounds;
+
+        if (waitAnotherRound)
+        {
+            ++roundsWaited;
+        }
+        else
+        {
+            roundsWaited = 0;
+            quietRounds = 0;
+
+            // One rectangle: every repaint the framework is told of asks for
+            // a frame, and one that comes while the frame is starting, another.
+            area = gatheredArea.getBounds();
+            frame = gatheredFrame;
+            gatheredArea.clear();
+            gatheredFrame = false;
+        }
+    }
+
+    if (waitAnotherRound)
+        triggerAsyncUpdate();
+    else if (! area.isEmpty())
+        repaint (area);
+    else if (frame)
+        triggerRepaint();
 }
 
 void OpenGLComponentHost::setFrameStartCallback (std::function<void()> callback)

@@ -20,6 +20,7 @@ namespace OpenGL
 */
 class OpenGLComponentHost : public juce::Component
     , public juce::OpenGLRenderer
+    , private juce::AsyncUpdater
 {
 public:
     /** A host whose children all keep their scenes (multisampled in frame
@@ -52,6 +53,19 @@ public:
 
     void triggerRepaint();
 
+    /** Gathers the repaints of the host's children (and of everything inside
+        them) into one request for a frame, made once the message thread has
+        handled the message that asked for them and every message that this
+        posted, and so on, until a round of them asks for none. Every request
+        for a frame of the framework's makes one, or two when the framework
+        starts it while the message is still asking for more: a keystroke
+        repaints its editor, moves the caret, and the change it posts redraws
+        the tables and both views; gathered, it costs one frame. Off by
+        default; children added later are gathered too. Message thread.
+    */
+    void setGatheringRepaints (bool shouldGather);
+    bool isGatheringRepaints() const noexcept { return gatheringRepaints; }
+
     /** Called on the render thread at the start of every frame, with the
         context current and before the host takes any lock or draws: for
         tools that time whole frames of the framework. Safe to set or clear
@@ -61,6 +75,7 @@ public:
     void setFrameStartCallback (std::function<void()> callback);
 
     void resized() override;
+    void childrenChanged() override;
 
     /** Places the children; called under the host's lock from resized. */
     virtual void layoutChildren() {}
@@ -79,6 +94,11 @@ public:
     static constexpr const char* frameExitCheckpoint = "OpenGLComponentHost::renderOpenGL exit";
 
 private:
+    class RepaintGatherer;
+
+    void gatherRepaint (juce::Component& child, juce::Rectangle<int> area);
+    void handleAsyncUpdate() override;
+
     juce::CriticalSection lock;
     juce::CriticalSection frameStartLock;
     std::function<void()> frameStart;
@@ -86,6 +106,18 @@ private:
     juce::Array<OpenGLComponent*> components;
     std::atomic<juce::CriticalSection*> frameLock { nullptr };
     const bool openGLAvailable;
+
+    // The repaints gathered since the last request for a frame, in the
+    // host's coordinates: areas the framework paints, and whether only a
+    // frame is wanted (an OpenGL child with nothing painted over it).
+    bool gatheringRepaints = false;
+    juce::SpinLock gatheredLock;
+    juce::RectangleList<int> gatheredArea;
+    bool gatheredFrame = false;
+    juce::uint32 gatheredGeneration = 0;
+    juce::uint32 generationOfLastRound = 0;
+    int roundsWaited = 0;
+    int quietRounds = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OpenGLComponentHost)
 };

@@ -4,6 +4,7 @@
 #include "ArrayViewTestSupport.h"
 #include "OpenGLTestWindow.h"
 
+#include <DesktopCaret.h>
 #include <LineArray.h>
 #include <LineArrayController.h>
 #include <ModelRepository.h>
@@ -13,6 +14,8 @@
 
 #include <atomic>
 #include <functional>
+#include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <vector>
@@ -382,4 +385,136 @@ TEST (PanelRedraw, each_change_of_what_a_view_shows_draws_its_scene_once_and_a_c
 
         EXPECT_EQ (screen.renders() - before, change.expected);
     }
+}
+
+namespace
+{
+/** The application's caret, but still: its blinks would be frames of their own. */
+class StillCaretLook final : public juce::LookAndFeel_V4
+{
+public:
+    juce::CaretComponent* createCaretComponent (juce::Component* keyFocusOwner) override
+    {
+        constexpr auto never = std::numeric_limits<int>::max();
+        return new DesktopCaret (keyFocusOwner, never, never);
+    }
+};
+
+/** Pumps the message loop until no frame has been drawn for the given time;
+    the frames drawn meanwhile.
+*/
+int framesUntilQuiet (PanelOnScreen& screen, int quietMs = 400, int timeoutMs = 30000)
+{
+    const auto start = screen.frames.load();
+    auto last = start;
+    auto lastChange = juce::Time::getMillisecondCounter();
+    const auto end = lastChange + (juce::uint32) timeoutMs;
+
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+        if (screen.frames.load() != last)
+        {
+            last = screen.frames.load();
+            lastChange = juce::Time::getMillisecondCounter();
+        }
+        else if (juce::Time::getMillisecondCounter() - lastChange >= (juce::uint32) quietMs)
+        {
+            break;
+        }
+    }
+
+    return last - start;
+}
+} // namespace
+
+// A user's change costs one frame: Ctrl+A in the modules editor, each digit
+// typed (whose change the editor posts, and which redraws the tables and both
+// views, and may bring the splay table a scroll bar, whose columns the table
+// then fits again, later still), a step of the wheel over the grid view.
+TEST (PanelRedraw, a_selection_a_typed_count_and_a_wheel_step_draw_one_frame_each)
+{
+    PanelOnScreen screen;
+    StillCaretLook look;
+    screen.panel->setLookAndFeel (&look);
+    ASSERT_TRUE (screen.waitForFrames (1));
+    ASSERT_TRUE (screen.settle());
+
+    auto& panel = *screen.panel;
+    auto& controller = *screen.controller;
+    auto& editor = panel.getNumberOfModulesEditor();
+    editor.grabKeyboardFocus();
+    ASSERT_TRUE (editor.hasKeyboardFocus (true));
+    framesUntilQuiet (screen);
+
+    const auto press = [&panel] (const juce::KeyPress& key)
+    { panel.getPeer()->handleKeyPress (key); };
+    const auto type = [press] (juce::juce_wchar c)
+    { return [press, c]
+      { press (juce::KeyPress ((int) c, juce::ModifierKeys(), c)); }; };
+    const auto selectAll = [press]
+    { press (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0)); };
+    const auto wheel = [&panel] (float deltaY)
+    {
+        return [&panel, deltaY]
+        {
+            juce::MouseWheelDetails details {};
+            details.deltaY = deltaY;
+            panel.getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse,
+                                               inPanel (panel.getGridView(), { 120, 90 }).toFloat(),
+                                               juce::Time::currentTimeMillis(),
+                                               details);
+        };
+    };
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> make;
+        std::function<bool()> made;
+    };
+
+    const auto modules = [&controller] (int count)
+    { return [&controller, count]
+      { return controller.getNumberOfModules() == count; }; };
+    const auto selected = [&editor]
+    { return editor.getHighlightedRegion().getLength() == editor.getTotalNumChars(); };
+
+    const Step steps[] = {
+        { "Ctrl+A", selectAll, selected },
+        { "9 typed over the 8: a scroll bar comes", type ('9'), modules (9) },
+        { "Ctrl+A", selectAll, selected },
+        { "8 typed over the 9: the scroll bar goes", type ('8'), modules (8) },
+        { "Ctrl+A", selectAll, selected },
+        { "1 typed", type ('1'), modules (1) },
+        { "2 typed after it", type ('2'), modules (12) },
+        { "a wheel step in", wheel (0.2f), [&panel]
+          { return panel.getGridView().getPixelsPerInch() > 2.1f; } },
+        { "a wheel step out", wheel (-0.2f), [&panel]
+          { return panel.getGridView().getPixelsPerInch() < 2.0f; } },
+    };
+
+    // Each step on its own drew two or three frames. Now and then one more
+    // frame comes of the framework's own accord (seen about once in fifty
+    // steps): the whole sequence may have two of them.
+    auto total = 0, stepsWithMore = 0;
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        step.make();
+        const auto frames = framesUntilQuiet (screen);
+
+        EXPECT_TRUE (step.made()) << "the change was not made";
+        EXPECT_GE (frames, 1) << "frames drawn for it";
+        total += frames;
+        stepsWithMore += frames > 1 ? 1 : 0;
+    }
+
+    const auto numberOfSteps = (int) std::size (steps);
+    EXPECT_LE (total, numberOfSteps + 2) << "frames for " << numberOfSteps << " steps";
+    EXPECT_LE (stepsWithMore, 2);
+
+    screen.panel->setLookAndFeel (nullptr);
 }

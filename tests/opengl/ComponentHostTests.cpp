@@ -7,7 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <iterator>
 #include <map>
+#include <tuple>
+#include <vector>
 
 using namespace OpenGLTesting;
 
@@ -562,4 +566,192 @@ TEST (ComponentHost, a_kept_scene_shows_what_a_multisampled_window_shows)
 
     EXPECT_LE (largestDifference, 255 / 4 + 1);
     EXPECT_NEAR (keptCover, straightCover, straightCover * 0.005);
+}
+
+// A kept scene is resolved in the frame that drew it: every frame shows a
+// picture whose samples are already resolved, so the frames after a change
+// only copy it, and each scene drawn is resolved once.
+TEST (ComponentHost, a_kept_scene_is_resolved_in_the_frame_that_drew_it_and_only_copied_after)
+{
+    TestHost host (false);
+    ProbeComponent probe;
+    probe.setSceneCaching (true);
+    host.addAndMakeVisible (probe);
+    host.addOpenGLComponent (&probe);
+    host.onLayout = [&]
+    { probe.setBounds (triangleChildBounds); };
+
+    const WindowCloser closer { host };
+    ASSERT_TRUE (showOnDesktop (host, hostWidth, hostHeight));
+
+    // After each frame: scenes drawn and resolves, both read on the render
+    // thread right after the frame.
+    std::vector<std::pair<int, int>> afterFrames;
+    const auto note = [&]
+    { afterFrames.emplace_back (probe.getSceneRenderCount(), probe.getPictureResolveCount()); };
+
+    constexpr int changes = 3;
+
+    for (int change = 0; change < changes; ++change)
+    {
+        probe.invalidateScene();
+        ASSERT_TRUE (host.runAfterNextFrame (note));
+        ASSERT_TRUE (host.runAfterNextFrame (note));
+        ASSERT_TRUE (host.runAfterNextFrame (note));
+    }
+
+    closeWindow (host);
+
+    ASSERT_EQ (afterFrames.size(), (size_t) changes * 3);
+    EXPECT_EQ (afterFrames.back().first - afterFrames.front().first, changes - 1) << "one scene for each change";
+
+    for (size_t i = 0; i < afterFrames.size(); ++i)
+        EXPECT_EQ (afterFrames[i].second, afterFrames[i].first) << "after frame " << i << ", " << afterFrames[i].first << " scenes drawn";
+}
+
+namespace
+{
+/** An ordinary child that fills itself with its colour and counts its paints. */
+struct CountingChild final : juce::Component
+{
+    void paint (juce::Graphics& g) override
+    {
+        g.fillAll (colour);
+        ++paints;
+    }
+
+    juce::Colour colour { juce::Colours::grey };
+    std::atomic<int> paints { 0 };
+};
+
+/** Pumps the message loop until the host has drawn no frame for the given
+    time; the frames drawn meanwhile.
+*/
+int framesUntilQuiet (TestHost& host, int quietMs = 300, int timeoutMs = 20000)
+{
+    const auto start = host.getFrameCount();
+    auto last = start;
+    auto lastChange = juce::Time::getMillisecondCounter();
+    const auto end = lastChange + (juce::uint32) timeoutMs;
+
+    while (juce::Time::getMillisecondCounter() < end)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+        if (host.getFrameCount() != last)
+        {
+            last = host.getFrameCount();
+            lastChange = juce::Time::getMillisecondCounter();
+        }
+        else if (juce::Time::getMillisecondCounter() - lastChange >= (juce::uint32) quietMs)
+        {
+            break;
+        }
+    }
+
+    return last - start;
+}
+} // namespace
+
+// Repaints asked for by one message, by the messages it posts and by theirs,
+// of ordinary children, of an OpenGL child and of a child over it, are drawn
+// in one frame, each painted: a keystroke repaints its editor and posts the
+// change that redraws the tables and the views.
+TEST (ComponentHost, gathers_the_repaints_of_a_message_and_of_what_it_posts_into_one_frame)
+{
+    TestHost host (false);
+    CountingChild first, second, overTheView;
+    ProbeComponent view, bareView;
+    host.setGatheringRepaints (true);
+
+    host.addAndMakeVisible (first);
+    host.addAndMakeVisible (second);
+
+    for (auto* child : { &view, &bareView })
+    {
+        host.addAndMakeVisible (child);
+        host.addOpenGLComponent (child);
+    }
+
+    view.addAndMakeVisible (overTheView);
+
+    host.onLayout = [&]
+    {
+        first.setBounds (10, 10, 60, 40);
+        second.setBounds (10, 120, 60, 40);
+        view.setBounds (150, 20, 140, 80);
+        bareView.setBounds (150, 110, 140, 80);
+        overTheView.setBounds (10, 10, 30, 20);
+    };
+
+    const WindowCloser closer { host };
+    ASSERT_TRUE (showOnDesktop (host, hostWidth, hostHeight));
+    framesUntilQuiet (host);
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> make;
+        int firstPaints, secondPaints, overPaints;
+    };
+
+    const Step steps[] = {
+        { "one child, several times", [&]
+          {
+              first.repaint();
+              first.repaint (0, 0, 5, 5);
+              first.repaint(); },
+          1, 0, 0 },
+        { "both children, the view and the child over it, each in a message posted by the one before", [&]
+          {
+              first.repaint();
+              juce::MessageManager::callAsync ([&]
+                                               {
+                                                   second.repaint();
+                                                   view.invalidateScene();
+                                                   juce::MessageManager::callAsync ([&]
+                                                                                    { overTheView.repaint(); }); }); },
+          1, 1, 1 },
+        { "an OpenGL child with nothing over it: only a frame", [&]
+          { bareView.invalidateScene(); },
+          0, 0, 0 },
+        { "an OpenGL child with a child over it", [&]
+          { view.invalidateScene(); },
+          0, 0, 1 },
+    };
+
+    // Now and then one more frame comes of the framework's own accord (about
+    // once in twenty steps here): the steps together may have one of them.
+    auto total = 0;
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        const auto paintsBefore = std::make_tuple (first.paints.load(), second.paints.load(), overTheView.paints.load());
+
+        step.make();
+        const auto frames = framesUntilQuiet (host);
+        EXPECT_GE (frames, 1);
+        total += frames;
+
+        // Each child asked for is painted; nothing outside what was asked for.
+        const auto expectPainted = [] (int paints, int expected, const char* child)
+        {
+            if (expected == 0)
+                EXPECT_EQ (paints, 0) << child;
+            else
+                EXPECT_GE (paints, expected) << child;
+        };
+
+        expectPainted (first.paints.load() - std::get<0> (paintsBefore), step.firstPaints, "first");
+        expectPainted (second.paints.load() - std::get<1> (paintsBefore), step.secondPaints, "second");
+        expectPainted (overTheView.paints.load() - std::get<2> (paintsBefore), step.overPaints, "over the view");
+    }
+
+    EXPECT_LE (total, (int) std::size (steps) + 1);
+
+    // Taken away from the host, a child repaints as it did.
+    host.setGatheringRepaints (false);
+    EXPECT_EQ (first.getCachedComponentImage(), nullptr);
+    EXPECT_EQ (view.getCachedComponentImage(), nullptr);
 }
