@@ -134,7 +134,10 @@ target_link_libraries (vdl_juce_objects INTERFACE vdl_juce_settings)
 # module targets name themselves.
 function (vdl_add_juce_library name)
     cmake_parse_arguments (ARG "" "BELOW" "MODULES;LIBRARIES" ${ARGN})
+    # Made anew on every configure, so that a module moved to another
+    # library does not stay reachable from this one.
     set (folder "${CMAKE_BINARY_DIR}/juce_modules/${name}")
+    file (REMOVE_RECURSE "${folder}")
     file (MAKE_DIRECTORY "${folder}")
     add_library (${name} STATIC)
 
