@@ -147,8 +147,8 @@ function (vdl_add_juce_library name)
         file (CREATE_LINK "${JUCE_MODULES_DIR}/${module}" "${folder}/${module}" SYMBOLIC)
 
         # The modules it depends on are in this library or below it; what
-        # is left are the system's libraries, only linked: their headers are
-        # no part of any layer.
+        # is left are the system's libraries, only linked: no layer includes
+        # their headers.
         get_target_property (libraries ${module} INTERFACE_LINK_LIBRARIES)
         list (REMOVE_ITEM libraries ${vdlJuceModules})
         list (APPEND ARG_LIBRARIES ${libraries})
