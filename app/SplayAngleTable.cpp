@@ -3,7 +3,7 @@
 #include "ShownNumbers.h"
 #include "TableCellComponents.h"
 
-#include <AttributeValues.h>
+#include <NumberText.h>
 #include <RiggingModes.h>
 
 SplayAngleTable::SplayAngleTable (std::shared_ptr<ILineArrayController> controllerToUse)
@@ -154,7 +154,7 @@ void SplayAngleTable::setCellValue (int columnId, int rowNumber, const juce::Str
     if (columnId == splayAngleColumn)
         accepted = controller->setSplayAngle (rowNumber + 1, text.getIntValue());
     else if (columnId == aimingAngleColumn && rowNumber == 0)
-        accepted = controller->setAimingAngle (static_cast<float> (AttributeValues::parseDouble (text)));
+        accepted = controller->setAimingAngle (static_cast<float> (NumberText::parseDouble (text)));
 
     if (accepted)
         return;

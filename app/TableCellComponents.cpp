@@ -2,8 +2,8 @@
 
 #include "ShownNumbers.h"
 
-#include <AttributeValues.h>
 #include <Geometry.h>
+#include <NumberText.h>
 
 #include <cmath>
 
@@ -82,7 +82,7 @@ void AimingAngleSinglePPTableCellComponent::updateValue()
 
 double AimingAngleSinglePPTableCellComponent::getValueFromText (const juce::String& text)
 {
-    return controller->getPickPointForAimingAngle (static_cast<float> (AttributeValues::parseDouble (text)));
+    return controller->getPickPointForAimingAngle (static_cast<float> (NumberText::parseDouble (text)));
 }
 
 juce::String AimingAngleSinglePPTableCellComponent::getTextFromValue (double value)

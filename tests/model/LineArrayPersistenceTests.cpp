@@ -1,6 +1,7 @@
 #include "LineArrayTestUtilities.h"
 
 #include <AttributeValues.h>
+#include <NumberText.h>
 
 #include <gtest/gtest.h>
 
@@ -358,7 +359,7 @@ TEST (LineArrayDocument, a_stored_tenth_within_the_limits_comes_back_bit_for_bit
 
             LineArray set;
             ASSERT_TRUE (set.setRiggingMode (mode));
-            ASSERT_TRUE (set.setAimingAngle (static_cast<float> (AttributeValues::parseDouble (text))));
+            ASSERT_TRUE (set.setAimingAngle (static_cast<float> (NumberText::parseDouble (text))));
 
             for (const auto& stored : { text, AttributeValues::formatDouble (set.getModuleAngle (1)) })
             {

@@ -1,6 +1,6 @@
 #include "LineArrayTestUtilities.h"
 
-#include <AttributeValues.h>
+#include <NumberText.h>
 
 #include <gtest/gtest.h>
 
@@ -208,7 +208,7 @@ TEST (AimingAngleTenths, a_tenth_as_the_editor_sends_it_is_a_tenth_to_the_model)
     for (int tenths = -10000; tenths <= 10000; ++tenths)
     {
         const auto text = (tenths < 0 ? "-" : "") + juce::String (std::abs (tenths) / 10) + "." + juce::String (std::abs (tenths) % 10);
-        const auto sent = static_cast<float> (AttributeValues::parseDouble (text));
+        const auto sent = static_cast<float> (NumberText::parseDouble (text));
         ASSERT_EQ (sent, static_cast<float> (tenths) / 10.0f) << text;
         ASSERT_EQ (Geometry::nearestTenth (sent), sent) << text;
         ASSERT_EQ (Geometry::tenthAtOrAbove (sent), sent) << text;
