@@ -31,8 +31,8 @@ public:
 };
 
 /** The frame on which the array stands (ground stack). */
-class GroundFrameAssembly final : public FrameAssembly,
-                                  public virtual IGroundFrameAssembly
+class GroundFrameAssembly final : public FrameAssembly
+    , public virtual IGroundFrameAssembly
 {
 public:
     float getWeight() const override;

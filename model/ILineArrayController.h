@@ -47,9 +47,9 @@ public:
     change the array. Every operation has the meaning of the line array's
     operation of the same name; see ILineArray for the threading rules.
 */
-class ILineArrayController : public ISplayAngleTableController,
-                             public IInPositionTableController,
-                             public virtual IPersistent
+class ILineArrayController : public ISplayAngleTableController
+    , public IInPositionTableController
+    , public virtual IPersistent
 {
 public:
     virtual bool setNumberOfModules (int count) = 0;

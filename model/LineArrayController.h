@@ -9,8 +9,8 @@
 /** Forwards every call unchanged to the line array, and stands for it in the
     persistence tree. It keeps no state, makes no checks and takes no lock.
 */
-class LineArrayController final : public ILineArrayController,
-                                  public PersistentPassThruObject
+class LineArrayController final : public ILineArrayController
+    , public PersistentPassThruObject
 {
 public:
     explicit LineArrayController (std::shared_ptr<ILineArray> lineArrayToControl);

@@ -9,8 +9,8 @@
 /** The loudspeaker module. Every instance has the same constants; the only
     state is the splay angle. Stored as the element "Speaker".
 */
-class Speaker final : public ISpeaker,
-                      public PersistentObjectBase
+class Speaker final : public ISpeaker
+    , public PersistentObjectBase
 {
 public:
     Speaker();

@@ -1,7 +1,7 @@
 #include "ExecutableVersion.h"
 
 #ifndef VDL_FILE_VERSION
- #error "VDL_FILE_VERSION must be set by the build"
+#error "VDL_FILE_VERSION must be set by the build"
 #endif
 
 juce::String getExecutableFileVersion()

@@ -296,8 +296,7 @@ TEST (RiggingCalculations, link_forces_balance_the_moment_of_the_weight_beyond_e
     {
         LineArray array;
         apply (array, config);
-        SCOPED_TRACE ("mode " + std::to_string (config.mode) + ", " + std::to_string (config.modules) + " modules, pattern "
-                      + std::to_string (config.splayPattern) + ", aiming " + std::to_string (config.aimingAngle));
+        SCOPED_TRACE ("mode " + std::to_string (config.mode) + ", " + std::to_string (config.modules) + " modules, pattern " + std::to_string (config.splayPattern) + ", aiming " + std::to_string (config.aimingAngle));
 
         const auto placements = placeModules (array);
 

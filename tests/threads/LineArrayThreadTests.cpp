@@ -76,8 +76,7 @@ TEST (LineArrayThreads, a_frame_never_sees_a_half_made_change)
                                           ++inconsistentFrames;
 
                                       ++framesRead;
-                                  }
-                              });
+                                  } });
 
     // The message thread's side: every kind of change, over and over.
     const int splays[] = { 0, 2, 4, 6, 8, 10, 12, 14, 16, 20 };
