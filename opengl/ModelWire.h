@@ -2,6 +2,7 @@
 
 #include "ModelImport.h"
 
+#include <cstdint>
 #include <string>
 
 namespace OpenGL
@@ -14,6 +15,18 @@ namespace OpenGL
 */
 namespace ModelWire
 {
+/** How the helper ends when it writes no reply: its exit status. */
+enum HelperExit : int
+{
+    helperOutOfMemory = 3,
+    helperFailed = 4
+};
+
+/** The memory the helper may use, in megabytes: its address space, or under
+    a sanitizer that address space cannot bound, the sanitizer's allocator.
+*/
+constexpr std::uint64_t helperMemoryMegabytes = 2048;
+
 /** Largest reply read at all. */
 constexpr size_t maxReplyBytes = 512u * 1024u * 1024u;
 
