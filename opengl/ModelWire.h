@@ -9,9 +9,11 @@ namespace OpenGL
 {
 
 /** The plain binary form in which the import helper hands an import's result
-    to the program that started it: fixed-size little-endian numbers and
-    length-prefixed strings and arrays, ending with a trailer. An image
-    travels as its pixels alone; the reader makes its mip levels.
+    to the program that started it: fixed-size numbers in the host's byte
+    order and layout (the helper is built with the program and runs beside it
+    on the same machine), and length-prefixed strings and arrays, ending with
+    a trailer. An image travels as its pixels alone; the reader makes its mip
+    levels.
 */
 namespace ModelWire
 {
