@@ -196,26 +196,11 @@ std::uint64_t findLargestCount (const std::string& text)
     return result;
 }
 
-std::string checkModelFile (const std::string& path)
-{
-    std::string text;
-    const auto outcome = RegularFileReader::read (path, (std::size_t) maxModelFileBytes, text);
-
-    // A missing or unreadable file is left to the importer, which reports it
-    // in its own words.
-    if (outcome == RegularFileReader::Outcome::missing || outcome == RegularFileReader::Outcome::unreadable)
-        return {};
-
-    if (outcome != RegularFileReader::Outcome::read)
-        return RegularFileReader::describe (outcome, path, (std::size_t) maxModelFileBytes);
-
-    return checkModelText (text, path);
-}
-
 std::string checkModelText (const std::string& text, const std::string& path)
 {
+    // Whatever reader gave the text, it is held to the bound of the plain one.
     if (text.size() > maxModelFileBytes)
-        return "File is larger than " + std::to_string (maxModelFileBytes) + " bytes: " + path;
+        return RegularFileReader::describe (RegularFileReader::Outcome::tooLarge, path, (std::size_t) maxModelFileBytes);
 
     if (! hasXmlExtension (path) && ! containsXml (text))
         return {};
@@ -270,18 +255,18 @@ bool hasEmptyElement (const std::string& text, const std::string& name)
     return false;
 }
 
-bool isInsideFolder (const std::string& candidate, const std::string& folder)
+std::string relativePathInside (const std::string& candidate, const std::string& folder)
 {
     std::error_code error;
     const auto resolvedFolder = std::filesystem::weakly_canonical (folder, error);
 
     if (error)
-        return false;
+        return {};
 
     const auto resolvedCandidate = std::filesystem::weakly_canonical (candidate, error);
 
     if (error)
-        return false;
+        return {};
 
     auto f = resolvedFolder.begin();
     auto c = resolvedCandidate.begin();
@@ -293,20 +278,20 @@ bool isInsideFolder (const std::string& candidate, const std::string& folder)
             continue;
 
         if (c == resolvedCandidate.end() || *f != *c)
-            return false;
+            return {};
     }
 
-    return c != resolvedCandidate.end();
+    std::filesystem::path inside;
+
+    for (; c != resolvedCandidate.end(); ++c)
+        inside /= *c;
+
+    return inside.generic_string();
 }
 
-bool isAcceptableImage (const std::string& fileName, int maxSide)
+bool isInsideFolder (const std::string& candidate, const std::string& folder)
 {
-    std::string bytes;
-
-    if (RegularFileReader::read (fileName, (std::size_t) maxModelFileBytes, bytes) != RegularFileReader::Outcome::read)
-        return false;
-
-    return isAcceptableImageData (bytes, fileName, maxSide);
+    return ! relativePathInside (candidate, folder).empty();
 }
 
 bool isAcceptableImageData (const std::string& bytes, const std::string& fileName, int maxSide)

@@ -25,15 +25,10 @@ constexpr int maxElementDepth = 256;
 /** Largest image side accepted, in pixels. */
 constexpr int maxImageSide = 8192;
 
-/** An empty string when the model file may be imported, otherwise the reason
-    it is refused. A missing file is left to the importer to report.
-*/
-std::string checkModelFile (const std::string& path);
-
-/** The same checks on a file's content, named by its path. Text that is XML
-    by its name or its content (whatever comes before its first element) has
-    its nesting, declared counts and empty references checked; anything else
-    only its size.
+/** An empty string when a model file's content, named by its path, may be
+    imported, otherwise the reason it is refused. Text that is XML by its name
+    or its content (whatever comes before its first element) has its nesting,
+    declared counts and empty references checked; anything else only its size.
 */
 std::string checkModelText (const std::string& text, const std::string& path);
 
@@ -52,17 +47,19 @@ int measureElementDepth (const std::string& text);
 */
 std::uint64_t findLargestCount (const std::string& text);
 
-/** True when the candidate, with "..", "." and symbolic links resolved, lies
-    inside the folder.
+/** The candidate's path relative to the folder, with '/' between its parts,
+    when with "..", "." and symbolic links resolved it lies inside the folder;
+    otherwise empty (the folder itself included).
 */
+std::string relativePathInside (const std::string& candidate, const std::string& folder);
+
+/** True when relativePathInside gives a path. */
 bool isInsideFolder (const std::string& candidate, const std::string& folder);
 
-/** True when the file's content is a PNG or JPEG image that matches its name's
-    extension, and stb_image reports a size from 1 to maxSide on each side.
+/** True when an image file's content, named by its file name, is a PNG or JPEG
+    image that matches the name's extension, and stb_image reports a size from
+    1 to maxSide on each side.
 */
-bool isAcceptableImage (const std::string& fileName, int maxSide);
-
-/** The same for an image file's content, named by its file name. */
 bool isAcceptableImageData (const std::string& bytes, const std::string& fileName, int maxSide);
 } // namespace ModelFileChecks
 

@@ -36,9 +36,7 @@ constexpr bool canLimitAddressSpace = false;
 constexpr bool canLimitAddressSpace = true;
 #endif
 
-// Exit statuses of the helper.
-constexpr int exitOutOfMemory = 3;
-constexpr int exitFailed = 4;
+// What the child gives when the helper never runs, as a shell does.
 constexpr int exitCannotStart = 127;
 
 std::string describeSignal (int signal, bool timedOut, unsigned int wallClockMilliseconds)
@@ -68,7 +66,7 @@ std::string describeExit (int status)
 {
     switch (status)
     {
-        case exitOutOfMemory:
+        case ModelWire::helperOutOfMemory:
             return "the importer ran out of its memory";
         case exitCannotStart:
             return "the importer could not be started";
@@ -278,7 +276,7 @@ Outcome run (const std::string& modelPath, const Limits& limits, const std::stri
     else if (timedOut)
         outcome.failure = describeSignal (0, true, limits.wallClockMilliseconds);
     else if (! WIFEXITED (status) || WEXITSTATUS (status) != 0)
-        outcome.failure = describeExit (WIFEXITED (status) ? WEXITSTATUS (status) : exitFailed);
+        outcome.failure = describeExit (WIFEXITED (status) ? WEXITSTATUS (status) : ModelWire::helperFailed);
     else if (std::string error; ! ModelWire::decode (reply, outcome.result, error))
         outcome.failure = "the importer's reply is malformed: " + error;
     else

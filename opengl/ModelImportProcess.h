@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModelImport.h"
+#include "ModelWire.h"
 
 #include <atomic>
 #include <cstdint>
@@ -23,7 +24,7 @@ namespace ModelImportProcess
 {
 struct Limits
 {
-    std::uint64_t addressSpaceBytes = 2ull * 1024 * 1024 * 1024;
+    std::uint64_t addressSpaceBytes = ModelWire::helperMemoryMegabytes * 1024 * 1024;
     unsigned int cpuSeconds = 10;
     unsigned int wallClockMilliseconds = 20000;
 };

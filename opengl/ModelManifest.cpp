@@ -1,44 +1,18 @@
 #include "ModelManifest.h"
 
+#include "ModelFileChecks.h"
+
 #include <RegularFileReader.h>
 
 #include <openssl/evp.h>
 
 #include <cstring>
 #include <filesystem>
-#include <system_error>
 
 namespace OpenGL
 {
 namespace ModelManifest
 {
-namespace
-{
-/** The path relative to the folder, with '/' between its parts; empty when
-    it does not lie inside the folder.
-*/
-std::string relativeName (const std::string& folder, const std::string& path)
-{
-    std::error_code error;
-    const auto base = std::filesystem::weakly_canonical (folder, error);
-
-    if (error)
-        return {};
-
-    const auto file = std::filesystem::weakly_canonical (path, error);
-
-    if (error)
-        return {};
-
-    const auto relative = file.lexically_relative (base);
-
-    if (relative.empty() || relative.is_absolute() || *relative.begin() == "..")
-        return {};
-
-    return relative.generic_string();
-}
-} // namespace
-
 const Entry* find (const std::string& name) noexcept
 {
     for (auto* entry = getEntries(); entry->name != nullptr; ++entry)
@@ -73,7 +47,7 @@ std::string check (const Entry& entry, const std::string& bytes)
 bool readChecked (const std::string& folder, const std::string& path, std::string& bytes, std::string& refusal)
 {
     bytes.clear();
-    const auto name = relativeName (folder, path);
+    const auto name = ModelFileChecks::relativePathInside (path, folder);
     const auto fileName = std::filesystem::path (path).filename().string();
 
     if (name.empty())

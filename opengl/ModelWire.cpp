@@ -2,11 +2,13 @@
 
 #include "ModelFileChecks.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 namespace OpenGL
 {
@@ -27,31 +29,81 @@ constexpr std::uint32_t maxTexturePathBytes = MAXLEN - 1;
 
 static_assert (sizeof (float) == 4 && std::numeric_limits<float>::is_iec559, "floats travel as IEEE 754 single precision");
 
+/** Writes what the description of the reply names. It checks nothing: the
+    checks are the reader's, and a reply is written from a result as it is.
+*/
 class Writer
 {
 public:
-    template <typename T>
-    void number (T value)
+    /** A number that travels as an OnWire. */
+    template <typename OnWire, typename T>
+    bool numberAs (const T& value)
     {
-        static_assert (std::is_arithmetic_v<T>);
-        char raw[sizeof (T)];
-        std::memcpy (raw, &value, sizeof (T));
-        bytes.append (raw, sizeof (T));
+        static_assert (std::is_arithmetic_v<OnWire> && std::is_arithmetic_v<T>);
+        const auto onWire = (OnWire) value;
+        return raw (&onWire, sizeof (onWire));
     }
 
-    void raw (const void* data, size_t size)
+    template <typename T>
+    bool number (const T& value)
+    {
+        return numberAs<T> (value);
+    }
+
+    /** A value copied as its bytes are, such as a vector or a matrix. */
+    template <typename T>
+    bool block (const T& value)
+    {
+        static_assert (std::is_trivially_copyable_v<T>);
+        return raw (&value, sizeof (T));
+    }
+
+    template <size_t size>
+    bool tag (const char (&value)[size])
+    {
+        return raw (value, size);
+    }
+
+    bool string (const std::string& s, std::uint32_t)
+    {
+        return numberAs<std::uint32_t> (s.size()) && raw (s.data(), s.size());
+    }
+
+    /** A line of output, cut to the length a reader takes. */
+    bool line (const std::string& s)
+    {
+        return string (s.substr (0, maxStringBytes), maxStringBytes);
+    }
+
+    template <typename Item>
+    bool items (const std::vector<Item>& v, const char*)
+    {
+        static_assert (std::is_trivially_copyable_v<Item>);
+        return numberAs<std::uint32_t> (v.size()) && raw (v.data(), v.size() * sizeof (Item));
+    }
+
+    template <typename Container>
+    bool size (const Container& c, size_t, size_t, std::uint32_t, const char*)
+    {
+        return numberAs<std::uint32_t> (c.size());
+    }
+
+    /** What only reading does: checks, and what follows from what was read. */
+    template <typename Check>
+    bool check (Check&&, const char*) noexcept
+    {
+        return true;
+    }
+
+    bool fail (const char*) noexcept { return false; }
+
+    bool raw (const void* data, size_t size)
     {
         if (size != 0)
             bytes.append (static_cast<const char*> (data), size);
-    }
 
-    void string (const std::string& s)
-    {
-        number ((std::uint32_t) s.size());
-        bytes.append (s);
+        return true;
     }
-
-    void floats (const float* values, size_t count) { raw (values, count * sizeof (float)); }
 
     std::string bytes;
 };
@@ -64,6 +116,9 @@ constexpr size_t heapBytesOfString (size_t length) noexcept
     return length < 16 ? 0 : length + 32;
 }
 
+/** Reads what the description of the reply names, checking every length
+    against what is left and counting every allocation before it is made.
+*/
 class Reader
 {
 public:
@@ -73,32 +128,40 @@ public:
     {
     }
 
+    template <typename OnWire, typename T>
+    bool numberAs (T& value)
+    {
+        static_assert (std::is_arithmetic_v<OnWire> && std::is_arithmetic_v<T>);
+        OnWire onWire {};
+
+        if (! raw (&onWire, sizeof (onWire)))
+            return false;
+
+        value = (T) onWire;
+        return true;
+    }
+
     template <typename T>
     bool number (T& value)
     {
-        if (! has (sizeof (T)))
-            return false;
-
-        std::memcpy (&value, bytes.data() + position, sizeof (T));
-        position += sizeof (T);
-        return true;
+        return numberAs<T> (value);
     }
 
-    bool raw (void* out, size_t size)
+    template <typename T>
+    bool block (T& value)
     {
-        if (! has (size))
-            return false;
-
-        // An empty vector's data() may be null, and no copy may name null.
-        if (size == 0)
-            return true;
-
-        std::memcpy (out, bytes.data() + position, size);
-        position += size;
-        return true;
+        static_assert (std::is_trivially_copyable_v<T>);
+        return raw (&value, sizeof (T));
     }
 
-    bool string (std::string& s, std::uint32_t limit = maxStringBytes)
+    template <size_t size>
+    bool tag (const char (&expected)[size])
+    {
+        char read[size] {};
+        return raw (read, size) && std::memcmp (read, expected, size) == 0;
+    }
+
+    bool string (std::string& s, std::uint32_t limit)
     {
         std::uint32_t size = 0;
 
@@ -110,12 +173,45 @@ public:
         return true;
     }
 
-    /** A count of items of at least itemBytes each: never more than what is
-        left could hold, so nothing is allocated for a count that lies.
-    */
-    bool count (std::uint32_t& n, size_t itemBytes)
+    bool line (std::string& s) { return string (s, maxStringBytes); }
+
+    template <typename Item>
+    bool items (std::vector<Item>& v, const char* reason)
     {
-        return number (n) && (size_t) n <= remaining() / std::max<size_t> (itemBytes, 1);
+        static_assert (std::is_trivially_copyable_v<Item>);
+
+        if (! size (v, sizeof (Item), sizeof (Item), std::numeric_limits<std::uint32_t>::max(), reason))
+            return false;
+
+        return raw (v.data(), v.size() * sizeof (Item));
+    }
+
+    /** A count of items that each take at least itemBytes of the reply and
+        heapBytes of memory: never more than what is left could hold, so
+        nothing is allocated for a count that lies.
+    */
+    template <typename Container>
+    bool size (Container& c, size_t itemBytes, size_t heapBytes, std::uint32_t limit, const char* reason)
+    {
+        std::uint32_t n = 0;
+
+        if (! number (n) || (size_t) n > remaining() / std::max<size_t> (itemBytes, 1) || n > limit || ! spend (n, heapBytes))
+            return fail (reason);
+
+        c.resize (n);
+        return true;
+    }
+
+    template <typename Check>
+    bool check (Check&& holds, const char* reason)
+    {
+        return holds (*this) || fail (reason);
+    }
+
+    bool fail (const char* what)
+    {
+        error = what;
+        return false;
     }
 
     /** Counts what the result is about to allocate; false once that would
@@ -140,6 +236,37 @@ public:
 
     bool has (size_t size) const noexcept { return size <= remaining(); }
     size_t remaining() const noexcept { return bytes.size() - position; }
+
+    bool raw (void* out, size_t size)
+    {
+        if (! has (size))
+            return false;
+
+        // An empty vector's data() may be null, and no copy may name null.
+        if (size == 0)
+            return true;
+
+        std::memcpy (out, bytes.data() + position, size);
+        position += size;
+        return true;
+    }
+
+    /** Sets what follows from what was read. */
+    template <typename T, typename Value>
+    bool set (T& target, Value&& value)
+    {
+        target = std::forward<Value> (value);
+        return true;
+    }
+
+    template <typename Container>
+    bool resize (Container& c, size_t size)
+    {
+        c.resize (size);
+        return true;
+    }
+
+    std::string error;
 
 private:
     const std::string& bytes;
@@ -169,14 +296,200 @@ size_t mipLevelBytes (int width, int height, int channels) noexcept
     return total;
 }
 
-void writeVec3 (Writer& w, const glm::vec3& v)
+// The reply, described once for the writer and the reader alike: a Writer
+// writes each field of a const result, a Reader reads it into a result and
+// checks it. What the reader alone does goes through check().
+
+template <typename Wire, typename TextureType, typename ImageType>
+bool transferTexture (Wire& w, TextureType& texture, ImageType& image, std::uint32_t index)
 {
-    w.floats (&v.x, 3);
+    // The helper gives an image that did not load no size at all.
+    std::uint64_t pixelBytes = image.pixels.size();
+
+    const auto cutShort = ! w.string (texture.type, maxStringBytes) || ! w.string (texture.path, maxTexturePathBytes) || ! w.template numberAs<std::int32_t> (image.width) || ! w.template numberAs<std::int32_t> (image.height) || ! w.template numberAs<std::int32_t> (image.channels) || ! w.number (pixelBytes);
+
+    if (cutShort)
+        return w.fail ("a texture of the reply is cut short");
+
+    const auto hasSize = [&] (auto&)
+    {
+        if (pixelBytes == 0)
+            return image.width == 0 && image.height == 0 && image.channels == 0;
+
+        return image.width >= 1 && image.height >= 1 && image.width <= ModelFileChecks::maxImageSide && image.height <= ModelFileChecks::maxImageSide && image.channels >= 1 && image.channels <= 4;
+    };
+
+    const auto pixelsMatch = [&] (auto& r)
+    {
+        return pixelBytes == (std::uint64_t) image.width * (std::uint64_t) image.height * (std::uint64_t) image.channels && r.has ((size_t) pixelBytes);
+    };
+
+    const auto fitsInMemory = [&] (auto& r)
+    {
+        return r.spend ((size_t) pixelBytes) && r.spend (mipLevelBytes (image.width, image.height, image.channels));
+    };
+
+    const auto makeRoom = [&] (auto& r)
+    {
+        return r.resize (image.pixels, (size_t) pixelBytes) && r.set (texture.index, index);
+    };
+
+    const auto namesASampler = [&] (auto&)
+    {
+        return isTextureType (texture.type);
+    };
+
+    if (! w.check (namesASampler, "a texture of the reply has no sampler's name") || ! w.check (hasSize, "a texture of the reply has an impossible size"))
+        return false;
+
+    if (pixelBytes != 0)
+        if (! w.check (pixelsMatch, "a texture's pixels do not match its size") || ! w.check (fitsInMemory, "the reply's textures are more than it may hold"))
+            return false;
+
+    return w.check (makeRoom, "") && w.raw (image.pixels.data(), image.pixels.size());
 }
 
-bool readVec3 (Reader& r, glm::vec3& v)
+template <typename Wire, typename MeshType, typename Textures>
+bool transferMesh (Wire& w, MeshType& mesh, const Textures& loadedTextures)
 {
-    return r.raw (&v.x, 3 * sizeof (float));
+    if (! w.items (mesh.vertices, "a mesh's vertices are cut short") || ! w.items (mesh.indices, "a mesh's indices are cut short"))
+        return false;
+
+    const auto indicesInRange = [&] (auto&)
+    {
+        const auto vertexCount = mesh.vertices.size();
+        return std::all_of (mesh.indices.begin(), mesh.indices.end(), [vertexCount] (unsigned int index)
+                            { return index < vertexCount; });
+    };
+
+    if (! w.check (indicesInRange, "a mesh's index lies past its vertices"))
+        return false;
+
+    if (! w.size (mesh.textures, sizeof (std::uint32_t), sizeof (Texture), std::numeric_limits<std::uint32_t>::max(), "a mesh's textures are cut short"))
+        return false;
+
+    for (auto& texture : mesh.textures)
+    {
+        // Each reference is a copy of the texture's names: four bytes of
+        // reply may ask for far more, so each is paid for.
+        const auto copyNames = [&] (auto& r)
+        {
+            const auto& named = loadedTextures[texture.index];
+
+            return r.spend (heapBytesOfString (named.type.size()) + heapBytesOfString (named.path.size())) && r.set (texture, named);
+        };
+
+        const auto namesALoadedTexture = [&] (auto&)
+        {
+            return texture.index < loadedTextures.size();
+        };
+
+        if (! w.template numberAs<std::uint32_t> (texture.index) || ! w.check (namesALoadedTexture, ""))
+            return w.fail ("a mesh names a texture the reply does not have");
+
+        if (! w.check (copyNames, "the reply's meshes name more textures than it may hold"))
+            return false;
+    }
+
+    if (! (w.block (mesh.diffuse) && w.block (mesh.specular) && w.block (mesh.ambient) && w.number (mesh.shininess) && w.block (mesh.transform)))
+        return w.fail ("a mesh's material is cut short");
+
+    return true;
+}
+
+/** The image that travels with the loaded texture of that index; the writer
+    gives a texture whose image is missing an empty one.
+*/
+const Image& imageOf (const ModelData& data, size_t index)
+{
+    static const Image none;
+    return index < data.images.size() ? data.images[index] : none;
+}
+
+Image& imageOf (ModelData& data, size_t index)
+{
+    return data.images[index];
+}
+
+/** The fewest bytes of reply an item takes: what writing an empty one
+    writes.
+*/
+template <typename Transfer>
+size_t leastBytes (Transfer&& transfer)
+{
+    Writer w;
+    transfer (w);
+    return w.bytes.size();
+}
+
+template <typename Wire, typename ResultType>
+bool transfer (Wire& w, ResultType& result)
+{
+    static const auto leastLineBytes = leastBytes ([] (Writer& probe)
+                                                   { return probe.line ({}); });
+    static const auto leastTextureBytes = leastBytes ([] (Writer& probe)
+                                                      { const Texture texture;
+                                                        const Image image;
+                                                        return transferTexture (probe, texture, image, 0); });
+    static const auto leastMeshBytes = leastBytes ([] (Writer& probe)
+                                                   { const Mesh mesh;
+                                                     const std::vector<Texture> none;
+                                                     return transferMesh (probe, mesh, none); });
+
+    std::uint32_t version = formatVersion;
+
+    const auto isThisVersion = [&] (auto&)
+    {
+        return version == formatVersion;
+    };
+
+    if (! w.tag (magic) || ! w.number (version) || ! w.check (isThisVersion, ""))
+        return w.fail ("the reply does not begin as a model does");
+
+    for (auto* lines : { &result.output, &result.refusals })
+    {
+        if (! w.size (*lines, leastLineBytes, sizeof (std::string), maxLines, "the reply's lines are cut short"))
+            return false;
+
+        for (auto& line : *lines)
+            if (! w.line (line))
+                return w.fail ("the reply's lines are cut short");
+    }
+
+    auto& data = result.data;
+
+    if (! w.string (data.directory, maxStringBytes))
+        return w.fail ("the reply's folder is cut short");
+
+    // The images come one to a texture.
+    const auto makeImages = [&] (auto& r)
+    {
+        return r.resize (data.images, data.loadedTextures.size());
+    };
+
+    if (! w.size (data.loadedTextures, leastTextureBytes, sizeof (Texture) + sizeof (Image), std::numeric_limits<std::uint32_t>::max(), "the reply's texture count is more than it holds") || ! w.check (makeImages, ""))
+        return false;
+
+    for (std::uint32_t i = 0; i < (std::uint32_t) data.loadedTextures.size(); ++i)
+        if (! transferTexture (w, data.loadedTextures[i], imageOf (data, i), i))
+            return false;
+
+    if (! w.size (data.meshes, leastMeshBytes, sizeof (Mesh), std::numeric_limits<std::uint32_t>::max(), "the reply's mesh count is more than it holds"))
+        return false;
+
+    for (auto& mesh : data.meshes)
+        if (! transferMesh (w, mesh, data.loadedTextures))
+            return false;
+
+    const auto endsHere = [] (auto& r)
+    {
+        return r.remaining() == 0;
+    };
+
+    if (! w.tag (trailer) || ! w.check (endsHere, ""))
+        return w.fail ("the reply does not end as a model does");
+
+    return true;
 }
 
 bool fail (std::string& error, const char* what)
@@ -184,211 +497,32 @@ bool fail (std::string& error, const char* what)
     error = what;
     return false;
 }
-} // namespace
 
-std::string encode (const ModelImport::Result& result)
-{
-    Writer w;
-    w.raw (magic, sizeof (magic));
-    w.number (formatVersion);
-
-    for (const auto* lines : { &result.output, &result.refusals })
-    {
-        w.number ((std::uint32_t) lines->size());
-
-        for (const auto& line : *lines)
-            w.string (line.substr (0, maxStringBytes));
-    }
-
-    const auto& data = result.data;
-    w.string (data.directory);
-
-    w.number ((std::uint32_t) data.loadedTextures.size());
-
-    for (size_t i = 0; i < data.loadedTextures.size(); ++i)
-    {
-        const auto& texture = data.loadedTextures[i];
-        static const Image none;
-        const auto& image = i < data.images.size() ? data.images[i] : none;
-
-        w.string (texture.type);
-        w.string (texture.path);
-        w.number ((std::int32_t) image.width);
-        w.number ((std::int32_t) image.height);
-        w.number ((std::int32_t) image.channels);
-        w.number ((std::uint64_t) image.pixels.size());
-        w.raw (image.pixels.data(), image.pixels.size());
-    }
-
-    w.number ((std::uint32_t) data.meshes.size());
-
-    for (const auto& mesh : data.meshes)
-    {
-        w.number ((std::uint32_t) mesh.vertices.size());
-        w.raw (mesh.vertices.data(), mesh.vertices.size() * sizeof (Vertex));
-        w.number ((std::uint32_t) mesh.indices.size());
-        w.raw (mesh.indices.data(), mesh.indices.size() * sizeof (unsigned int));
-        w.number ((std::uint32_t) mesh.textures.size());
-
-        for (const auto& texture : mesh.textures)
-            w.number ((std::uint32_t) texture.index);
-
-        writeVec3 (w, mesh.diffuse);
-        writeVec3 (w, mesh.specular);
-        writeVec3 (w, mesh.ambient);
-        w.number (mesh.shininess);
-        w.floats (&mesh.transform[0][0], 16);
-    }
-
-    w.raw (trailer, sizeof (trailer));
-    return std::move (w.bytes);
-}
-
-namespace
-{
 bool decodeInto (const std::string& bytes, ModelImport::Result& decoded, std::string& error)
 {
     Reader r (bytes);
 
-    char head[sizeof (magic)] {};
-    std::uint32_t version = 0;
-
-    if (! r.raw (head, sizeof (head)) || std::memcmp (head, magic, sizeof (magic)) != 0 || ! r.number (version) || version != formatVersion)
-        return fail (error, "the reply does not begin as a model does");
-
-    for (auto* lines : { &decoded.output, &decoded.refusals })
+    if (! transfer (r, decoded))
     {
-        std::uint32_t n = 0;
-
-        if (! r.count (n, sizeof (std::uint32_t)) || n > maxLines || ! r.spend (n, sizeof (std::string)))
-            return fail (error, "the reply's lines are cut short");
-
-        lines->resize (n);
-
-        for (auto& line : *lines)
-            if (! r.string (line))
-                return fail (error, "the reply's lines are cut short");
+        error = r.error;
+        return false;
     }
-
-    auto& data = decoded.data;
-
-    if (! r.string (data.directory))
-        return fail (error, "the reply's folder is cut short");
-
-    std::uint32_t textureCount = 0;
-
-    if (! r.count (textureCount, 2 * sizeof (std::uint32_t) + 3 * sizeof (std::int32_t) + sizeof (std::uint64_t)) || ! r.spend (textureCount, sizeof (Texture) + sizeof (Image)))
-        return fail (error, "the reply's texture count is more than it holds");
-
-    data.loadedTextures.reserve (textureCount);
-    data.images.reserve (textureCount);
-
-    for (std::uint32_t i = 0; i < textureCount; ++i)
-    {
-        Texture texture;
-        Image image;
-        std::int32_t width = 0, height = 0, channels = 0;
-        std::uint64_t pixelBytes = 0;
-
-        if (! r.string (texture.type) || ! r.string (texture.path, maxTexturePathBytes) || ! r.number (width) || ! r.number (height) || ! r.number (channels) || ! r.number (pixelBytes))
-            return fail (error, "a texture of the reply is cut short");
-
-        if (! isTextureType (texture.type))
-            return fail (error, "a texture of the reply has no sampler's name");
-
-        // The helper gives an image that did not load no size at all.
-        if (pixelBytes == 0 && (width != 0 || height != 0 || channels != 0))
-            return fail (error, "a texture of the reply has an impossible size");
-
-        if (pixelBytes != 0)
-        {
-            if (width < 1 || height < 1 || width > ModelFileChecks::maxImageSide || height > ModelFileChecks::maxImageSide || channels < 1 || channels > 4)
-                return fail (error, "a texture of the reply has an impossible size");
-
-            if (pixelBytes != (std::uint64_t) width * (std::uint64_t) height * (std::uint64_t) channels || ! r.has ((size_t) pixelBytes))
-                return fail (error, "a texture's pixels do not match its size");
-
-            if (! r.spend ((size_t) pixelBytes) || ! r.spend (mipLevelBytes (width, height, channels)))
-                return fail (error, "the reply's textures are more than it may hold");
-
-            image.width = width;
-            image.height = height;
-            image.channels = channels;
-            image.pixels.resize ((size_t) pixelBytes);
-            r.raw (image.pixels.data(), image.pixels.size());
-        }
-
-        texture.index = i;
-        data.loadedTextures.push_back (std::move (texture));
-        data.images.push_back (std::move (image));
-    }
-
-    std::uint32_t meshCount = 0;
-
-    if (! r.count (meshCount, 3 * sizeof (std::uint32_t) + 26 * sizeof (float)) || ! r.spend (meshCount, sizeof (Mesh)))
-        return fail (error, "the reply's mesh count is more than it holds");
-
-    data.meshes.resize (meshCount);
-
-    for (auto& mesh : data.meshes)
-    {
-        std::uint32_t vertexCount = 0, indexCount = 0, meshTextureCount = 0;
-
-        if (! r.count (vertexCount, sizeof (Vertex)) || ! r.spend (vertexCount, sizeof (Vertex)))
-            return fail (error, "a mesh's vertices are cut short");
-
-        mesh.vertices.resize (vertexCount);
-        r.raw (mesh.vertices.data(), mesh.vertices.size() * sizeof (Vertex));
-
-        if (! r.count (indexCount, sizeof (unsigned int)) || ! r.spend (indexCount, sizeof (unsigned int)))
-            return fail (error, "a mesh's indices are cut short");
-
-        mesh.indices.resize (indexCount);
-        r.raw (mesh.indices.data(), mesh.indices.size() * sizeof (unsigned int));
-
-        for (const auto index : mesh.indices)
-            if (index >= vertexCount)
-                return fail (error, "a mesh's index lies past its vertices");
-
-        if (! r.count (meshTextureCount, sizeof (std::uint32_t)) || ! r.spend (meshTextureCount, sizeof (Texture)))
-            return fail (error, "a mesh's textures are cut short");
-
-        mesh.textures.reserve (meshTextureCount);
-
-        for (std::uint32_t t = 0; t < meshTextureCount; ++t)
-        {
-            std::uint32_t index = 0;
-
-            if (! r.number (index) || index >= textureCount)
-                return fail (error, "a mesh names a texture the reply does not have");
-
-            // Each reference is a copy of the texture's names: four bytes of
-            // reply may ask for far more, so each is paid for.
-            const auto& texture = data.loadedTextures[index];
-
-            if (! r.spend (heapBytesOfString (texture.type.size()) + heapBytesOfString (texture.path.size())))
-                return fail (error, "the reply's meshes name more textures than it may hold");
-
-            mesh.textures.push_back (texture);
-        }
-
-        if (! readVec3 (r, mesh.diffuse) || ! readVec3 (r, mesh.specular) || ! readVec3 (r, mesh.ambient) || ! r.number (mesh.shininess) || ! r.raw (&mesh.transform[0][0], 16 * sizeof (float)))
-            return fail (error, "a mesh's material is cut short");
-    }
-
-    char end[sizeof (trailer)] {};
-
-    if (! r.raw (end, sizeof (end)) || std::memcmp (end, trailer, sizeof (trailer)) != 0 || r.remaining() != 0)
-        return fail (error, "the reply does not end as a model does");
 
     // The levels follow from the pixels: made here, once the reply is known
     // to be whole, rather than carried and checked.
-    for (auto& image : data.images)
+    for (auto& image : decoded.data.images)
         ModelImport::makeMipLevels (image);
 
     return true;
 }
 } // namespace
+
+std::string encode (const ModelImport::Result& result)
+{
+    Writer w;
+    transfer (w, result);
+    return std::move (w.bytes);
+}
 
 bool decode (const std::string& bytes, ModelImport::Result& result, std::string& error)
 {

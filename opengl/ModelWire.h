@@ -2,18 +2,33 @@
 
 #include "ModelImport.h"
 
+#include <cstdint>
 #include <string>
 
 namespace OpenGL
 {
 
 /** The plain binary form in which the import helper hands an import's result
-    to the program that started it: fixed-size little-endian numbers and
-    length-prefixed strings and arrays, ending with a trailer. An image
-    travels as its pixels alone; the reader makes its mip levels.
+    to the program that started it: fixed-size numbers in the host's byte
+    order and layout (the helper is built with the program and runs beside it
+    on the same machine), and length-prefixed strings and arrays, ending with
+    a trailer. An image travels as its pixels alone; the reader makes its mip
+    levels.
 */
 namespace ModelWire
 {
+/** How the helper ends when it writes no reply: its exit status. */
+enum HelperExit : int
+{
+    helperOutOfMemory = 3,
+    helperFailed = 4
+};
+
+/** The memory the helper may use, in megabytes: its address space, or under
+    a sanitizer that address space cannot bound, the sanitizer's allocator.
+*/
+constexpr std::uint64_t helperMemoryMegabytes = 2048;
+
 /** Largest reply read at all. */
 constexpr size_t maxReplyBytes = 512u * 1024u * 1024u;
 

@@ -39,6 +39,21 @@ std::string nested (int depth)
     return text;
 }
 
+// What the import does with a model file: read by the plain reader, then
+// checked. Empty when the file goes on to the importer.
+std::vector<std::string> refusalsOfImport (const std::string& path)
+{
+    return OpenGL::ModelImport::importModel (path, OpenGL::ModelImport::makePlainReader()).refusals;
+}
+
+// What the import does with a texture file: read by the plain reader, then
+// its content checked.
+bool acceptsImage (const std::string& path, int maxSide)
+{
+    std::string bytes, refusal;
+    return OpenGL::ModelImport::makePlainReader() (path, bytes, refusal) && isAcceptableImageData (bytes, path, maxSide);
+}
+
 void writeImage (const juce::File& file, juce::ImageFileFormat& format, int width, int height)
 {
     juce::Image image (juce::Image::RGB, width, height, true);
@@ -116,10 +131,11 @@ TEST (ModelFileChecks, refuses_deep_nesting_and_counts_beyond_the_file)
     for (const auto& c : cases)
     {
         folder.folder.getChildFile (c.name).replaceWithData (c.content.data(), c.content.size());
-        EXPECT_EQ (! checkModelFile (folder.path (c.name)).empty(), c.refused) << c.name;
+        EXPECT_EQ (! refusalsOfImport (folder.path (c.name)).empty(), c.refused) << c.name;
     }
 
-    EXPECT_TRUE (checkModelFile (folder.path ("missing.dae")).empty()) << "the importer reports a missing file itself";
+    const auto missing = folder.path ("missing.dae");
+    EXPECT_EQ (refusalsOfImport (missing), std::vector<std::string> { "Unable to open file \"" + missing + "\"." }) << "the importer's own words for a missing file";
 }
 
 TEST (ModelFileChecks, keeps_textures_inside_the_model_folder)
@@ -134,19 +150,24 @@ TEST (ModelFileChecks, keeps_textures_inside_the_model_folder)
     {
         std::string candidate;
         bool inside;
+        std::string relative;
     } cases[] {
-        { base + "/a.png", true },
-        { base + "/tex/../b.png", true },
-        { base + "//etc/passwd", true },
-        { base + "/../outside.png", false },
-        { base + "/tex/../../outside.png", false },
-        { base + "/link/x.png", false },
-        { base, false },
-        { base + "sibling/a.png", false },
+        { base + "/a.png", true, "a.png" },
+        { base + "/tex/../b.png", true, "b.png" },
+        { base + "/tex/./c.png", true, "tex/c.png" },
+        { base + "//etc/passwd", true, "etc/passwd" },
+        { base + "/../outside.png", false, "" },
+        { base + "/tex/../../outside.png", false, "" },
+        { base + "/link/x.png", false, "" },
+        { base, false, "" },
+        { base + "sibling/a.png", false, "" },
     };
 
     for (const auto& c : cases)
+    {
         EXPECT_EQ (isInsideFolder (c.candidate, base), c.inside) << c.candidate;
+        EXPECT_EQ (relativePathInside (c.candidate, base), c.relative) << c.candidate;
+    }
 }
 
 TEST (ModelFileChecks, accepts_only_images_whose_content_matches_their_name_and_size)
@@ -184,9 +205,9 @@ TEST (ModelFileChecks, accepts_only_images_whose_content_matches_their_name_and_
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (isAcceptableImage (folder.path (c.name), maxImageSide), c.accepted) << c.name;
+        EXPECT_EQ (acceptsImage (folder.path (c.name), maxImageSide), c.accepted) << c.name;
 
-    EXPECT_FALSE (isAcceptableImage (folder.path ("good.png"), 8)) << "wider than the largest side asked for";
+    EXPECT_FALSE (acceptsImage (folder.path ("good.png"), 8)) << "wider than the largest side asked for";
 }
 
 // Whatever reads a part-model file or a texture refuses a FIFO, a device, a
@@ -220,10 +241,7 @@ TEST (ModelFileChecks, refuses_what_is_not_a_regular_file_without_waiting_for_it
                    EXPECT_TRUE (bytes.empty()); });
 
         guarded ([&]
-                 { EXPECT_EQ (checkModelFile (path), "Not a regular file: " + path); });
-
-        guarded ([&]
-                 { EXPECT_FALSE (isAcceptableImage (path, maxImageSide)); });
+                 { EXPECT_FALSE (acceptsImage (path, maxImageSide)); });
 
         guarded ([&]
                  { const auto result = OpenGL::ModelImport::importModel (path, OpenGL::ModelImport::makePlainReader());

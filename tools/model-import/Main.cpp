@@ -6,6 +6,8 @@
 #include <ModelImport.h>
 #include <ModelWire.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <new>
 #include <string>
@@ -13,25 +15,56 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace
+{
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+/** The sanitizer's options that hold the helper to its memory, written out
+    when compiled: the sanitizer reads them before any constructor runs.
+*/
+struct SanitizerOptions
+{
+    constexpr explicit SanitizerOptions (const char* tail)
+    {
+        for (const auto* limit : { "malloc_limit_mb=", ":hard_rss_limit_mb=" })
+        {
+            append (limit);
+            appendNumber (OpenGL::ModelWire::helperMemoryMegabytes);
+        }
+
+        append (tail);
+    }
+
+    constexpr void append (const char* s)
+    {
+        while (*s != 0)
+            text[length++] = *s++;
+    }
+
+    constexpr void appendNumber (std::uint64_t n)
+    {
+        char digits[20] {};
+        int count = 0;
+
+        do
+        {
+            digits[count++] = (char) ('0' + n % 10);
+            n /= 10;
+        } while (n != 0);
+
+        while (count > 0)
+            text[length++] = digits[--count];
+    }
+
+    char text[128] {};
+    std::size_t length = 0;
+};
+
 // Under a sanitizer the address space cannot be limited (its shadow memory
 // alone is larger), so the sanitizer's allocator holds the child to the same
 // bound instead.
-extern "C" const char* __asan_default_options()
-{
-    return "malloc_limit_mb=2048:hard_rss_limit_mb=2048:allocator_may_return_null=0";
-}
-
-extern "C" const char* __tsan_default_options()
-{
-    return "malloc_limit_mb=2048:hard_rss_limit_mb=2048";
-}
+constexpr SanitizerOptions addressSanitizerOptions { ":allocator_may_return_null=0" };
+constexpr SanitizerOptions threadSanitizerOptions { "" };
 #endif
-
-namespace
-{
-constexpr int exitOutOfMemory = 3;
-constexpr int exitFailed = 4;
 
 bool writeAll (int fd, const std::string& bytes)
 {
@@ -51,6 +84,18 @@ bool writeAll (int fd, const std::string& bytes)
 }
 } // namespace
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+extern "C" const char* __asan_default_options()
+{
+    return addressSanitizerOptions.text;
+}
+
+extern "C" const char* __tsan_default_options()
+{
+    return threadSanitizerOptions.text;
+}
+#endif
+
 int main (int argc, char** argv)
 {
     if (argc != 2)
@@ -64,7 +109,7 @@ int main (int argc, char** argv)
     const auto reply = dup (1);
 
     if (reply < 0 || dup2 (2, 1) < 0)
-        _exit (exitFailed);
+        _exit (OpenGL::ModelWire::helperFailed);
 
     try
     {
@@ -73,15 +118,15 @@ int main (int argc, char** argv)
         const auto bytes = OpenGL::ModelWire::encode (result);
 
         if (! writeAll (reply, bytes))
-            _exit (exitFailed);
+            _exit (OpenGL::ModelWire::helperFailed);
     }
     catch (const std::bad_alloc&)
     {
-        _exit (exitOutOfMemory);
+        _exit (OpenGL::ModelWire::helperOutOfMemory);
     }
     catch (...)
     {
-        _exit (exitFailed);
+        _exit (OpenGL::ModelWire::helperFailed);
     }
 
     close (reply);
