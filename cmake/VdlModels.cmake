@@ -4,12 +4,25 @@
 # anew with tools/make-models.py reach the executables even when nothing
 # has to be relinked.
 function (vdl_copy_models target)
-    add_custom_target (${target}_models
-        COMMAND ${CMAKE_COMMAND} -E copy_directory
-            "${CMAKE_SOURCE_DIR}/Models" "$<TARGET_FILE_DIR:${target}>/Models"
-        COMMENT "Copying the part models beside ${target}"
-        VERBATIM)
-    add_dependencies (${target} ${target}_models)
+    # One copy a folder: the executables of one test folder sit side by side,
+    # and two copies into the same folder at once (a parallel build) fail.
+    get_target_property (folder ${target} RUNTIME_OUTPUT_DIRECTORY)
+
+    if (NOT folder)
+        set (folder "${CMAKE_CURRENT_BINARY_DIR}")
+    endif()
+
+    string (MD5 key "${folder}")
+    set (copy "vdl_models_${key}")
+
+    if (NOT TARGET ${copy})
+        add_custom_target (${copy}
+            COMMAND ${CMAKE_COMMAND} -E copy_directory "${CMAKE_SOURCE_DIR}/Models" "${folder}/Models"
+            COMMENT "Copying the part models into ${folder}"
+            VERBATIM)
+    endif()
+
+    add_dependencies (${target} ${copy})
 endfunction()
 
 # The manifest of the models folder: every file's name, size and SHA-256,
