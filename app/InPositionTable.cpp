@@ -1,6 +1,6 @@
 #include "InPositionTable.h"
 
-#include "ShownNumbers.h"
+#include <ShownNumbers.h>
 
 #include <algorithm>
 #include <initializer_list>

@@ -1,13 +1,10 @@
 #include "RiggingCalcComponent.h"
 
+#include <RiggingModes.h>
 #include <VdlResources.h>
 
 namespace
 {
-constexpr int singlePickPointId = 1;
-constexpr int frontBackId = 2;
-constexpr int groundStackId = 4;
-
 /** A rectangle from its edges; an edge that passes its opposite one gives
     an empty side at the opposite edge. */
 juce::Rectangle<int> fromEdges (int left, int top, int right, int bottom)
@@ -132,7 +129,7 @@ void RiggingCalcComponent::splayAnglesChanged()
 
 void RiggingCalcComponent::aimingAngleChanged()
 {
-    if (controller->getRiggingMode() == singlePickPointId)
+    if (controller->getRiggingMode() == RiggingMode::singlePickPoint)
         showHoleInSinglePickPointItem();
 
     splayAngleTable.updateContent();
@@ -148,7 +145,7 @@ void RiggingCalcComponent::riggingModeChanged()
     // array takes without doing anything.
     selectModeInBox (mode);
 
-    if (mode == singlePickPointId)
+    if (mode == RiggingMode::singlePickPoint)
         showHoleInSinglePickPointItem();
 
     splayAngleTable.updateContent();
@@ -167,7 +164,7 @@ void RiggingCalcComponent::comboBoxChanged (juce::ComboBox* comboBox)
     // An empty box answers 0, which is no mode at all.
     const auto mode = riggingModeComboBox.getSelectedId();
 
-    if (isModeInBox (mode))
+    if (RiggingMode::isValid (mode))
         controller->setRiggingMode (mode);
 }
 
@@ -234,15 +231,10 @@ void RiggingCalcComponent::updateControlsFromModel()
     numberOfModulesEditor.setText (juce::String (count), false);
     splayAngleTable.setNumRows (count);
 
-    riggingModeComboBox.addItem ("Single pick point", singlePickPointId);
-    riggingModeComboBox.addItem ("Front-back", frontBackId);
-    riggingModeComboBox.addItem ("Ground stack", groundStackId);
+    riggingModeComboBox.addItem ("Single pick point", RiggingMode::singlePickPoint);
+    riggingModeComboBox.addItem ("Front-back", RiggingMode::frontBack);
+    riggingModeComboBox.addItem ("Ground stack", RiggingMode::groundStack);
     selectModeInBox (controller->getRiggingMode());
-}
-
-bool RiggingCalcComponent::isModeInBox (int mode) const
-{
-    return mode != 0 && riggingModeComboBox.indexOfItemId (mode) >= 0;
 }
 
 void RiggingCalcComponent::selectModeInBox (int mode)
@@ -250,14 +242,14 @@ void RiggingCalcComponent::selectModeInBox (int mode)
     // A mode that the box has no item for would leave it with none selected,
     // and the box would then pass "no mode" back to the array: it keeps
     // showing what it showed.
-    if (isModeInBox (mode))
+    if (RiggingMode::isValid (mode))
         riggingModeComboBox.setSelectedId (mode, juce::sendNotificationAsync);
 }
 
 void RiggingCalcComponent::showHoleInSinglePickPointItem()
 {
-    riggingModeComboBox.changeItemText (singlePickPointId, getSinglePickPointItemText());
-    riggingModeComboBox.setSelectedId (singlePickPointId, juce::dontSendNotification);
+    riggingModeComboBox.changeItemText (RiggingMode::singlePickPoint, getSinglePickPointItemText());
+    riggingModeComboBox.setSelectedId (RiggingMode::singlePickPoint, juce::dontSendNotification);
 }
 
 void RiggingCalcComponent::repaintLoadsAndViews()

@@ -71,7 +71,6 @@ public:
 
 private:
     void updateControlsFromModel();
-    bool isModeInBox (int mode) const;
     void selectModeInBox (int mode);
     void showHoleInSinglePickPointItem();
     void repaintLoadsAndViews();

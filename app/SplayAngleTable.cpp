@@ -1,10 +1,10 @@
 #include "SplayAngleTable.h"
 
-#include "ShownNumbers.h"
 #include "TableCellComponents.h"
 
 #include <NumberText.h>
 #include <RiggingModes.h>
+#include <ShownNumbers.h>
 
 SplayAngleTable::SplayAngleTable (std::shared_ptr<ILineArrayController> controllerToUse)
     : juce::TableListBox (juce::String(), nullptr)

@@ -1,9 +1,8 @@
 #include "TableCellComponents.h"
 
-#include "ShownNumbers.h"
-
 #include <Geometry.h>
 #include <NumberText.h>
+#include <ShownNumbers.h>
 
 #include <cmath>
 

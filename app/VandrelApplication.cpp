@@ -33,12 +33,17 @@ VandrelApplication::VandrelApplication() = default;
 
 VandrelApplication::~VandrelApplication()
 {
-    releaseEverything();
+    // Nothing is left after a shutdown; without one (an initialise that did
+    // not finish) the same order, but the exit was not a clean one.
+    releaseEverything ({});
+
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() == &lookAndFeel)
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 
 const juce::String VandrelApplication::getApplicationName()
 {
-    return "KT460V Rigging Calculator";
+    return JUCE_APPLICATION_NAME_STRING;
 }
 
 const juce::String VandrelApplication::getApplicationVersion()
@@ -111,27 +116,8 @@ void VandrelApplication::initialise (const juce::String&)
 void VandrelApplication::shutdown()
 {
     // Saved before anything is released, while the whole tree still exists.
-    // Nobody is left to tell of a failure but the log.
-    if (persistenceManager != nullptr)
-        if (const auto saved = persistenceManager->save(); saved.failed())
-            juce::Logger::writeToLog (describeLastRunFailure (persistenceManager->getLastRunPath(), saved.getErrorMessage()));
-
-    // Saved already: a server lost from here on has nothing more to keep.
-    connectionLoss.reset();
-    persistenceManager.reset();
-    mainWindow.reset();
-
-    // The controller detaches the model from its command manager before
-    // either goes; the menu bar went with the window.
-    commandController.reset();
-    menuBarModel.reset();
-
-    juce::Logger::writeToLog ("...Closing down logger on a clean exit");
-
-    // The logger stays current until everything that could write to it
-    // (the OpenGL render thread above all) has gone.
-    juce::Logger::setCurrentLogger (nullptr);
-    log.reset();
+    saveTheState();
+    releaseEverything ("...Closing down logger on a clean exit");
 }
 
 void VandrelApplication::anotherInstanceStarted (const juce::String&)
@@ -160,30 +146,45 @@ void VandrelApplication::saveAfterLostConnection()
 {
     juce::Logger::writeToLog ("Lost the connection to the X server; saving the state before closing down");
 
-    if (persistenceManager == nullptr)
-        return;
-
-    if (const auto saved = persistenceManager->save(); saved.failed())
-        juce::Logger::writeToLog (describeLastRunFailure (persistenceManager->getLastRunPath(), saved.getErrorMessage()));
-    else
+    if (saveTheState())
         juce::Logger::writeToLog ("...Saved the state to \"LastRun.xml\" after losing the X connection");
 }
 
-void VandrelApplication::releaseEverything()
+bool VandrelApplication::saveTheState()
 {
+    if (persistenceManager == nullptr)
+        return false;
+
+    // Nobody is left to tell of a failure but the log.
+    const auto saved = persistenceManager->save();
+
+    if (saved.failed())
+        juce::Logger::writeToLog (describeLastRunFailure (persistenceManager->getLastRunPath(), saved.getErrorMessage()));
+
+    return saved.wasOk();
+}
+
+void VandrelApplication::releaseEverything (const juce::String& closingLogLine)
+{
+    // Saved already, or never to be: a server lost from here on has nothing
+    // more to keep.
     connectionLoss.reset();
     persistenceManager.reset();
-    commandController.reset();
 
+    // The window before the menu-bar model: its menu bar refers to the model
+    // without owning it. The controller detaches the model from its command
+    // manager before either goes.
+    mainWindow.reset();
+    commandController.reset();
+    menuBarModel.reset();
+
+    if (closingLogLine.isNotEmpty())
+        juce::Logger::writeToLog (closingLogLine);
+
+    // The logger stays current until everything that could write to it
+    // (the OpenGL render thread above all) has gone.
     if (log != nullptr && juce::Logger::getCurrentLogger() == log.get())
         juce::Logger::setCurrentLogger (nullptr);
 
     log.reset();
-
-    // The window first: its menu bar refers to the model without owning it.
-    mainWindow.reset();
-    menuBarModel.reset();
-
-    if (&juce::LookAndFeel::getDefaultLookAndFeel() == &lookAndFeel)
-        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }

@@ -41,7 +41,14 @@ public:
     static juce::String describeLastRunFailure (const juce::String& lastRunPath, const juce::String& reason);
 
 private:
-    void releaseEverything();
+    /** Saves "LastRun.xml", telling the log of a failure; false when there
+        was nothing to save or the save failed. */
+    bool saveTheState();
+
+    /** Takes everything down, in the same order for a shutdown and for the
+        destructor: the state's keepers, the window, the commands, then the
+        log, whose last line, if any, is the given one. */
+    void releaseEverything (const juce::String& closingLogLine);
 
     /** What Xlib's IO error handler does before the process ends: runs on
         any thread, makes no X call. */

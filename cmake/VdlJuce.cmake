@@ -114,6 +114,8 @@ target_compile_definitions (vdl_juce_settings INTERFACE
     JUCE_LOAD_CURL_SYMBOLS_LAZILY=1
     JUCE_MODAL_LOOPS_PERMITTED=1
     JUCE_STRICT_REFCOUNTEDPOINTER=1
+    # The application's name, written here only: the window's title, the
+    # data folder and the log's folder are named after it.
     "JUCE_APPLICATION_NAME_STRING=\"KT460V Rigging Calculator\""
     "JUCE_APPLICATION_VERSION_STRING=\"1.0.0\"")
 target_link_libraries (vdl_juce_settings INTERFACE juce::juce_recommended_config_flags)

@@ -16,7 +16,7 @@ class PersistenceManager final : public IPersistenceManager
 {
 public:
     /** The name used when there is no running application to ask. */
-    static constexpr const char* defaultApplicationName = "KT460V Rigging Calculator";
+    static constexpr const char* defaultApplicationName = JUCE_APPLICATION_NAME_STRING;
 
     /** Named after the running application, or defaultApplicationName when
         there is none (tests, tools). */

@@ -6,6 +6,7 @@
 #include <BasicShader.h>
 #include <ModelRepository.h>
 #include <OpenGLErrors.h>
+#include <ShownNumbers.h>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -50,9 +51,9 @@ struct ModeAttributes
 const ModeAttributes& modeAttributes (int index)
 {
     static const ModeAttributes attributes[] = {
-        { 1, LineArrayComponent::singlePickPointPpiId, LineArrayComponent::singlePickPointUserOffsetId },
-        { 2, LineArrayComponent::frontBackPpiId, LineArrayComponent::frontBackUserOffsetId },
-        { 4, LineArrayComponent::groundStackPpiId, LineArrayComponent::groundStackUserOffsetId },
+        { RiggingMode::singlePickPoint, LineArrayComponent::singlePickPointPpiId, LineArrayComponent::singlePickPointUserOffsetId },
+        { RiggingMode::frontBack, LineArrayComponent::frontBackPpiId, LineArrayComponent::frontBackUserOffsetId },
+        { RiggingMode::groundStack, LineArrayComponent::groundStackPpiId, LineArrayComponent::groundStackUserOffsetId },
     };
 
     return attributes[index];
@@ -127,27 +128,17 @@ auto pixelCentre (float firstEdge, float pixelsPerUnit)
     };
 }
 
-juce::String wholeNumber (float value)
-{
-    // Whole numbers read without a decimal point, as the loads are shown
-    // elsewhere; anything else keeps the framework's form.
-    if (std::isfinite (value) && std::abs (value) < 1.0e15f && value == std::trunc (value))
-        return juce::String ((juce::int64) value);
-
-    return juce::String ((double) value);
-}
-
 // The component with its sign reversed, rounded away from zero unless it lies
 // less than 0.01 above a whole number.
 juce::String reversedComponent (float v)
 {
     const auto magnitude = std::ceil (std::abs (v) - 0.01f);
-    return wholeNumber (v > 0.0f ? -magnitude : magnitude);
+    return ShownNumbers::wholeNumber (v > 0.0f ? -magnitude : magnitude);
 }
 
 juce::String roundedLength (const glm::vec3& v)
 {
-    return wholeNumber (std::ceil (glm::length (v) - 0.01f));
+    return ShownNumbers::wholeNumber (std::ceil (glm::length (v) - 0.01f));
 }
 } // namespace
 
@@ -175,7 +166,7 @@ LineArrayComponent::LineArrayComponent (std::shared_ptr<ILineArrayController> co
         minorGridPath->setColour (juce::Colours::lightblue);
     }
 
-    for (auto mode : { 1, 2, 4 })
+    for (auto mode : { RiggingMode::singlePickPoint, RiggingMode::frontBack, RiggingMode::groundStack })
         viewStates[mode] = { {}, defaultPixelsPerInch };
 }
 
@@ -190,7 +181,7 @@ int LineArrayComponent::viewStateKey (int riggingMode) noexcept
 {
     // A document can bring any mode; the renderer draws the unknown ones as
     // single pick point, so they share its zoom and pan.
-    return riggingMode == 2 || riggingMode == 4 ? riggingMode : 1;
+    return RiggingMode::isValid (riggingMode) ? riggingMode : RiggingMode::singlePickPoint;
 }
 
 void LineArrayComponent::updateRiggingMode()
@@ -267,7 +258,7 @@ void LineArrayComponent::updateProjection (bool fitHeight)
         limitPan (userOffset.x, dragStartOffset.x);
         limitPan (userOffset.y, dragStartOffset.y);
 
-        const auto groundStack = controller->getRiggingMode() == 4;
+        const auto groundStack = controller->getRiggingMode() == RiggingMode::groundStack;
         const auto bottomLimit = viewType == 1 ? 0.0f : -10.0f;
 
         auto top = (float) userOffset.y / pixelsPerInch + topMargin;
@@ -499,7 +490,7 @@ juce::String LineArrayComponent::makeBubbleText (int module, float weight, const
         return juce::String (name) + " [" + reversedComponent (force.x) + ", " + reversedComponent (force.y) + "]=" + roundedLength (force);
     };
 
-    return "Module " + juce::String (module) + " " + wholeNumber (std::ceil (weight)) + " lbs\n" + forceLine ("Front", front) + "\n" + forceLine ("Rear", rear);
+    return "Module " + juce::String (module) + " " + ShownNumbers::wholeNumber (std::ceil (weight)) + " lbs\n" + forceLine ("Front", front) + "\n" + forceLine ("Rear", rear);
 }
 
 void LineArrayComponent::showBubble (const juce::String& text, juce::Point<float> position)

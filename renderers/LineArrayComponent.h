@@ -7,6 +7,7 @@
 #include <OpenGLComponent.h>
 #include <Path.h>
 #include <PersistentObjectBase.h>
+#include <RiggingModes.h>
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
@@ -152,7 +153,7 @@ private:
     juce::Point<int> userOffset;
     juce::Point<int> dragStartOffset;
     std::map<int, ViewState> viewStates;
-    int currentRiggingMode = 1;
+    int currentRiggingMode = RiggingMode::singlePickPoint;
     bool projectionInitialised = false;
     bool keepZoomAndPanOnResize = false;
     bool developerMode = false;

@@ -1,5 +1,7 @@
 #include "ShownNumbers.h"
 
+#include <cmath>
+
 namespace ShownNumbers
 {
 juce::String withDecimals (double value, int decimalPlaces)
@@ -11,5 +13,15 @@ juce::String withDecimals (double value, int decimalPlaces)
         return text.substring (1);
 
     return text;
+}
+
+juce::String wholeNumber (float value)
+{
+    // With no places the framework writes six significant digits, and a
+    // larger whole number in exponent form; the integer keeps every digit.
+    if (std::isfinite (value) && std::abs (value) < 1.0e15f && value == std::trunc (value))
+        return juce::String ((juce::int64) value);
+
+    return withDecimals (value, 0);
 }
 } // namespace ShownNumbers
