@@ -126,6 +126,8 @@ void ScopedGLState::restore (const Saved& entry)
             break;
 
         case Kind::texture:
+            // The code inside may have made another unit active.
+            glActiveTexture (GL_TEXTURE0);
             glBindTexture (entry.name, (GLuint) entry.values[1]);
             glActiveTexture ((GLenum) entry.values[0]);
             break;
