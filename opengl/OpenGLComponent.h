@@ -14,6 +14,8 @@
 namespace OpenGL
 {
 
+class SceneBuffer;
+
 /** A child of an OpenGLComponentHost whose rectangle is drawn as a viewport
     of its own, with its own lighting shader, camera and projection.
 
@@ -126,8 +128,6 @@ protected:
     glm::mat4 projection { 1.0f };
 
 private:
-    class SceneBuffer;
-
     void renderScene();
 
     juce::OpenGLContext* context = nullptr;

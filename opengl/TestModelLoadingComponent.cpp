@@ -1,5 +1,7 @@
 #include "TestModelLoadingComponent.h"
 
+#include "ScopedGLState.h"
+
 #include <algorithm>
 #include <iostream>
 
@@ -219,15 +221,10 @@ void TestModelLoadingOpenGLComponent::performOpenGLRendering()
     if (model == nullptr || shader == nullptr)
         return;
 
-    using namespace juce::gl;
-
-    const auto depthTestWasEnabled = glIsEnabled (GL_DEPTH_TEST) != GL_FALSE;
-    glEnable (GL_DEPTH_TEST);
+    OpenGL::ScopedGLState state;
+    state.enable (juce::gl::GL_DEPTH_TEST);
 
     model->draw (*shader);
-
-    if (! depthTestWasEnabled)
-        glDisable (GL_DEPTH_TEST);
 }
 
 //==============================================================================

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ScopedGLState.h>
+
 #include <juce_opengl/juce_opengl.h>
 
 #include <glm/glm.hpp>
@@ -42,45 +44,19 @@ glm::mat4 getModelMatrix (Shader& shader)
     return matrix;
 }
 
-/** Turns the depth test and face culling on for a part's drawing and puts
-    back what it found. Without a current context there is no state to keep
-    (and the GL entry points may not even be loaded yet).
+/** The state a part is drawn with, the depth test and face culling on, for
+    the scope; what was there before comes back after.
 */
 class ScopedPartState
 {
 public:
     ScopedPartState()
-        : active (juce::OpenGLContext::getCurrentContext() != nullptr)
     {
-        using namespace juce::gl;
-
-        if (! active)
-            return;
-
-        depthTestWasEnabled = glIsEnabled (GL_DEPTH_TEST) != GL_FALSE;
-        glEnable (GL_DEPTH_TEST);
-        cullFaceWasEnabled = glIsEnabled (GL_CULL_FACE) != GL_FALSE;
-        glEnable (GL_CULL_FACE);
-    }
-
-    ~ScopedPartState()
-    {
-        using namespace juce::gl;
-
-        if (! active)
-            return;
-
-        if (! cullFaceWasEnabled)
-            glDisable (GL_CULL_FACE);
-
-        if (! depthTestWasEnabled)
-            glDisable (GL_DEPTH_TEST);
+        state.enable (juce::gl::GL_DEPTH_TEST).enable (juce::gl::GL_CULL_FACE);
     }
 
 private:
-    const bool active;
-    bool depthTestWasEnabled = false;
-    bool cullFaceWasEnabled = false;
+    OpenGL::ScopedGLState state;
 
     JUCE_DECLARE_NON_COPYABLE (ScopedPartState)
 };

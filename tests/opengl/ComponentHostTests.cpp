@@ -609,6 +609,60 @@ TEST (ComponentHost, a_kept_scene_is_resolved_in_the_frame_that_drew_it_and_only
         EXPECT_EQ (afterFrames[i].second, afterFrames[i].first) << "after frame " << i << ", " << afterFrames[i].first << " scenes drawn";
 }
 
+TEST (ComponentHost, a_kept_scene_keeps_its_programs_when_its_size_changes)
+{
+    TestHost host (false);
+    ProbeComponent probe;
+    probe.setSceneCaching (true);
+    host.addAndMakeVisible (probe);
+    host.addOpenGLComponent (&probe);
+    auto bounds = triangleChildBounds;
+    host.onLayout = [&]
+    { probe.setBounds (bounds); };
+
+    const WindowCloser closer { host };
+    ASSERT_TRUE (showOnDesktop (host, hostWidth, hostHeight));
+
+    // The names of the programs alive in the context after a frame.
+    const auto livePrograms = []
+    {
+        std::vector<GLuint> names;
+
+        for (GLuint name = 1; name < 512; ++name)
+            if (juce::gl::glIsProgram (name) != juce::gl::GL_FALSE)
+                names.push_back (name);
+
+        return names;
+    };
+
+    std::vector<std::vector<GLuint>> programs;
+    std::vector<int> scenes;
+    const auto note = [&]
+    {
+        programs.push_back (livePrograms());
+        scenes.push_back (probe.getSceneRenderCount());
+    };
+
+    ASSERT_TRUE (host.runAfterNextFrame (note));
+
+    for (const auto grow : { 17, -9, 23 })
+    {
+        bounds.setSize (bounds.getWidth() + grow, bounds.getHeight() + grow);
+        host.resized();
+        ASSERT_TRUE (host.runAfterNextFrame (note));
+    }
+
+    closeWindow (host);
+
+    ASSERT_EQ (programs.size(), (size_t) 4);
+
+    for (size_t i = 1; i < programs.size(); ++i)
+    {
+        EXPECT_GT (scenes[i], scenes[i - 1]) << "the scene is drawn again at its new size " << i;
+        EXPECT_EQ (programs[i], programs[0]) << "after resize " << i;
+    }
+}
+
 namespace
 {
 /** An ordinary child that fills itself with its colour and counts its paints. */
