@@ -180,8 +180,10 @@ TEST (PathGeometry, gives_an_arrow_a_line_and_a_head_triangle)
     const auto vertices = path.getVertices();
     ASSERT_EQ (vertices.size(), 4);
 
-    const auto at = [&vertices] (int i) { return glm::vec3 { vertices[i].x, vertices[i].y, vertices[i].z }; };
-    const auto near = [] (glm::vec3 a, glm::vec3 b) { return glm::length (a - b) < 1e-5f; };
+    const auto at = [&vertices] (int i)
+    { return glm::vec3 { vertices[i].x, vertices[i].y, vertices[i].z }; };
+    const auto near = [] (glm::vec3 a, glm::vec3 b)
+    { return glm::length (a - b) < 1e-5f; };
 
     EXPECT_TRUE (near (at (1), { 0.0f, -10.0f, 0.0f }));
     EXPECT_TRUE (near (at (2), { 0.5f, -9.0f, 0.0f }));
@@ -288,19 +290,45 @@ TEST (LabelImage, is_drawn_again_only_after_a_real_change)
     };
 
     const Case cases[] = {
-        { "the same text", [] (OpenGL::Label& l) { l.setText ("12"); }, false },
-        { "scale 0", [] (OpenGL::Label& l) { l.setScale (0.0f); }, false },
-        { "a negative scale", [] (OpenGL::Label& l) { l.setScale (-2.0f); }, false },
-        { "a scale that is not a number", [] (OpenGL::Label& l) { l.setScale (std::numeric_limits<float>::quiet_NaN()); }, false },
-        { "the same scale", [] (OpenGL::Label& l) { l.setScale (1.0f); }, false },
-        { "the same colour", [] (OpenGL::Label& l) { l.setColour (juce::Colours::black); }, false },
-        { "visibility", [] (OpenGL::Label& l) { l.setVisible (false); }, false },
-        { "a new size only", [] (OpenGL::Label& l) { l.setSize (80, 20); }, false },
-        { "another text", [] (OpenGL::Label& l) { l.setText ("13"); }, true },
-        { "another scale", [] (OpenGL::Label& l) { l.setScale (2.0f); }, true },
-        { "another colour", [] (OpenGL::Label& l) { l.setColour (juce::Colours::red); }, true },
-        { "another justification", [] (OpenGL::Label& l) { l.setJustification (juce::Justification::left); }, true },
-        { "another font", [] (OpenGL::Label& l) { l.setFont (juce::Font (12.0f, juce::Font::bold)); }, true },
+        { "the same text", [] (OpenGL::Label& l)
+          { l.setText ("12"); },
+          false },
+        { "scale 0", [] (OpenGL::Label& l)
+          { l.setScale (0.0f); },
+          false },
+        { "a negative scale", [] (OpenGL::Label& l)
+          { l.setScale (-2.0f); },
+          false },
+        { "a scale that is not a number", [] (OpenGL::Label& l)
+          { l.setScale (std::numeric_limits<float>::quiet_NaN()); },
+          false },
+        { "the same scale", [] (OpenGL::Label& l)
+          { l.setScale (1.0f); },
+          false },
+        { "the same colour", [] (OpenGL::Label& l)
+          { l.setColour (juce::Colours::black); },
+          false },
+        { "visibility", [] (OpenGL::Label& l)
+          { l.setVisible (false); },
+          false },
+        { "a new size only", [] (OpenGL::Label& l)
+          { l.setSize (80, 20); },
+          false },
+        { "another text", [] (OpenGL::Label& l)
+          { l.setText ("13"); },
+          true },
+        { "another scale", [] (OpenGL::Label& l)
+          { l.setScale (2.0f); },
+          true },
+        { "another colour", [] (OpenGL::Label& l)
+          { l.setColour (juce::Colours::red); },
+          true },
+        { "another justification", [] (OpenGL::Label& l)
+          { l.setJustification (juce::Justification::left); },
+          true },
+        { "another font", [] (OpenGL::Label& l)
+          { l.setFont (juce::Font (12.0f, juce::Font::bold)); },
+          true },
     };
 
     for (const auto& c : cases)

@@ -80,12 +80,13 @@ bool TestHost::runAfterNextFrame (std::function<void()> job, int timeoutMs)
         jobs.push_back ([job = std::move (job), done]
                         {
                             job();
-                            done->store (true);
-                        });
+                            done->store (true); });
     }
 
     triggerRepaint();
-    return pumpUntil ([done] { return done->load(); }, timeoutMs);
+    return pumpUntil ([done]
+                      { return done->load(); },
+                      timeoutMs);
 }
 
 void TestHost::layoutChildren()
@@ -133,7 +134,9 @@ bool showOnDesktop (TestHost& host, int width, int height, int timeoutMs)
     host.setBounds (0, 0, width, height);
     host.addToDesktop (0);
     host.setVisible (true);
-    return pumpUntil ([&host] { return host.getFrameCount() > 0; }, timeoutMs);
+    return pumpUntil ([&host]
+                      { return host.getFrameCount() > 0; },
+                      timeoutMs);
 }
 
 void closeWindow (TestHost& host)

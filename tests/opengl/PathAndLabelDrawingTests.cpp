@@ -25,7 +25,8 @@ struct FlatScene
     {
         host.addAndMakeVisible (view);
         host.addOpenGLComponent (&view);
-        host.onLayout = [this] { view.setBounds (0, 0, width, height); };
+        host.onLayout = [this]
+        { view.setBounds (0, 0, width, height); };
         view.setColour (OpenGL::OpenGLComponent::backgroundColourId, juce::Colours::white);
 
         path.setColour (pathColour);
@@ -68,7 +69,8 @@ struct FlatScene
     Pixels draw()
     {
         Pixels pixels;
-        EXPECT_TRUE (host.runAfterNextFrame ([&pixels] { pixels = readPixels (width, height); }));
+        EXPECT_TRUE (host.runAfterNextFrame ([&pixels]
+                                             { pixels = readPixels (width, height); }));
         return pixels;
     }
 
@@ -79,9 +81,18 @@ struct FlatScene
     std::shared_ptr<OpenGL::IBasicShader> shader;
 };
 
-bool isPathColour (juce::Colour c) { return c == pathColour; }
-bool isWhite (juce::Colour c) { return c == juce::Colours::white; }
-bool isDark (juce::Colour c) { return c.getBrightness() < 0.5f; }
+bool isPathColour (juce::Colour c)
+{
+    return c == pathColour;
+}
+bool isWhite (juce::Colour c)
+{
+    return c == juce::Colours::white;
+}
+bool isDark (juce::Colour c)
+{
+    return c.getBrightness() < 0.5f;
+}
 
 void buildShapes (OpenGL::Path& path)
 {
@@ -189,9 +200,11 @@ TEST (ContextRecreation, draws_the_same_picture_in_a_new_context)
     const auto before = scene.draw();
 
     scene.host.setVisible (false);
-    ASSERT_TRUE (pumpUntil ([&scene] { return scene.view.shutdowns.load() == 1; }));
+    ASSERT_TRUE (pumpUntil ([&scene]
+                            { return scene.view.shutdowns.load() == 1; }));
     scene.host.setVisible (true);
-    ASSERT_TRUE (pumpUntil ([&scene] { return scene.view.initialisations.load() == 2; }));
+    ASSERT_TRUE (pumpUntil ([&scene]
+                            { return scene.view.initialisations.load() == 2; }));
 
     const auto after = scene.draw();
     closeWindow (scene.host);

@@ -65,7 +65,7 @@ TEST (Shaders, link_on_mesa_and_hold_what_their_setters_set)
     UniformValues values;
 
     ASSERT_TRUE (host.runAfterNextFrame ([&values]
-    {
+                                         {
         auto& context = *juce::OpenGLContext::getCurrentContext();
 
         OpenGL::BasicShader basic (context);
@@ -106,8 +106,7 @@ TEST (Shaders, link_on_mesa_and_hold_what_their_setters_set)
             values.lightingVectors[name] = readFloats (lightingProgram, name, 3);
 
         values.shininess = readFloats (lightingProgram, "material.shininess", 1)[0];
-        values.useTexture = readInt (lightingProgram, "useTexture");
-    }));
+        values.useTexture = readInt (lightingProgram, "useTexture"); }));
 
     closeWindow (host);
 
@@ -150,13 +149,12 @@ TEST (Shaders, report_the_identity_as_model_matrix_until_one_is_set)
     std::vector<float> basicBefore (16), lightingBefore (16);
 
     ASSERT_TRUE (host.runAfterNextFrame ([&]
-    {
+                                         {
         auto& context = *juce::OpenGLContext::getCurrentContext();
         OpenGL::BasicShader basic (context);
         OpenGL::LightingShader lighting (context);
         basic.getModelMatrix (basicBefore.data(), 64);
-        lighting.getModelMatrix (lightingBefore.data(), 64);
-    }));
+        lighting.getModelMatrix (lightingBefore.data(), 64); }));
 
     closeWindow (host);
 

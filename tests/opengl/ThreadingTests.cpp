@@ -34,7 +34,7 @@ TEST (ComponentHost, takes_the_frame_lock_around_every_frame)
     {
         // Another thread cannot have the lock while a frame is drawn.
         std::thread other ([&]
-        {
+                           {
             if (modelLock.tryEnter())
             {
                 modelLock.exit();
@@ -43,19 +43,20 @@ TEST (ComponentHost, takes_the_frame_lock_around_every_frame)
             else
             {
                 ++framesWithLockHeld;
-            }
-        });
+            } });
         other.join();
     };
 
     host.setFrameLock (&modelLock);
     host.addAndMakeVisible (child);
     host.addOpenGLComponent (&child);
-    host.onLayout = [&] { child.setBounds (0, 0, 40, 40); };
+    host.onLayout = [&]
+    { child.setBounds (0, 0, 40, 40); };
     const WindowCloser closer { host };
     ASSERT_TRUE (showOnDesktop (host, 40, 40));
 
-    const auto framesDrawn = [&] { return framesWithLockFree.load() + framesWithLockHeld.load(); };
+    const auto framesDrawn = [&]
+    { return framesWithLockFree.load() + framesWithLockHeld.load(); };
     int framesWhileHeld = 0;
 
     {
@@ -68,7 +69,8 @@ TEST (ComponentHost, takes_the_frame_lock_around_every_frame)
 
     const auto afterRelease = framesDrawn();
     host.triggerRepaint();
-    EXPECT_TRUE (pumpUntil ([&] { return framesDrawn() > afterRelease; }));
+    EXPECT_TRUE (pumpUntil ([&]
+                            { return framesDrawn() > afterRelease; }));
     closeWindow (host);
 
     EXPECT_EQ (framesWhileHeld, 0);
@@ -87,7 +89,8 @@ TEST (SharedGeometry, can_be_rebuilt_on_the_message_thread_while_it_is_drawn)
 
     host.addAndMakeVisible (view);
     host.addOpenGLComponent (&view);
-    host.onLayout = [&] { view.setBounds (0, 0, size, size); };
+    host.onLayout = [&]
+    { view.setBounds (0, 0, size, size); };
     view.setColour (OpenGL::OpenGLComponent::backgroundColourId, juce::Colours::white);
     path.setColour (juce::Colours::black);
     label.setColour (juce::Colours::black);
@@ -147,7 +150,8 @@ TEST (SharedGeometry, can_be_rebuilt_on_the_message_thread_while_it_is_drawn)
     path.addRectangle (10.0f, 10.0f, 40.0f, 40.0f);
 
     Pixels pixels;
-    ASSERT_TRUE (host.runAfterNextFrame ([&pixels] { pixels = readPixels (size, size); }));
+    ASSERT_TRUE (host.runAfterNextFrame ([&pixels]
+                                         { pixels = readPixels (size, size); }));
     closeWindow (host);
 
     EXPECT_GT (host.getFrameCount(), 10);

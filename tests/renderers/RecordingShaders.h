@@ -79,11 +79,26 @@ public:
 //==============================================================================
 // Placements written out the way the drawings are described: each step
 // applied on the right of what came before.
-inline glm::mat4 T (float x, float y, float z) { return glm::translate (glm::mat4 (1.0f), { x, y, z }); }
-inline glm::mat4 T (const glm::vec3& v) { return glm::translate (glm::mat4 (1.0f), v); }
-inline glm::mat4 Rz (float degrees) { return glm::rotate (glm::mat4 (1.0f), degrees * 0.017453292f, { 0.0f, 0.0f, 1.0f }); }
-inline glm::mat4 Ry (float degrees) { return glm::rotate (glm::mat4 (1.0f), degrees * 0.017453292f, { 0.0f, 1.0f, 0.0f }); }
-inline glm::mat4 S() { return glm::scale (glm::mat4 (1.0f), glm::vec3 (39.3701f)); }
+inline glm::mat4 T (float x, float y, float z)
+{
+    return glm::translate (glm::mat4 (1.0f), { x, y, z });
+}
+inline glm::mat4 T (const glm::vec3& v)
+{
+    return glm::translate (glm::mat4 (1.0f), v);
+}
+inline glm::mat4 Rz (float degrees)
+{
+    return glm::rotate (glm::mat4 (1.0f), degrees * 0.017453292f, { 0.0f, 0.0f, 1.0f });
+}
+inline glm::mat4 Ry (float degrees)
+{
+    return glm::rotate (glm::mat4 (1.0f), degrees * 0.017453292f, { 0.0f, 1.0f, 0.0f });
+}
+inline glm::mat4 S()
+{
+    return glm::scale (glm::mat4 (1.0f), glm::vec3 (39.3701f));
+}
 
 inline glm::vec3 apply (const glm::mat4& m, const glm::vec3& point)
 {
