@@ -1,5 +1,5 @@
 // What is refused before a file reaches the importer or the image decoder.
-#include "../persistence/SpecialFiles.h"
+#include "../persistence/NonRegularFiles.h"
 
 #include <Model.h>
 #include <ModelFileChecks.h>
@@ -221,17 +221,17 @@ TEST (ModelFileChecks, refuses_what_is_not_a_regular_file_without_waiting_for_it
     // Named as a file the build knows, so that only what it is can refuse it.
     const auto fifo = folder.folder.getChildFile (entry->name).getFullPathName().toStdString();
     ASSERT_TRUE (folder.folder.getChildFile (entry->name).getParentDirectory().createDirectory().wasOk());
-    ASSERT_TRUE (SpecialFiles::makeFifo (fifo));
-    ASSERT_TRUE (SpecialFiles::makeFifo (folder.path ("fifo.png")));
+    ASSERT_TRUE (NonRegularFiles::makeFifo (fifo));
+    ASSERT_TRUE (NonRegularFiles::makeFifo (folder.path ("fifo.png")));
     ASSERT_TRUE (folder.folder.getChildFile ("folder.dae").createDirectory().wasOk());
-    const SpecialFiles::ListeningSocket socket (folder.path ("socket.dae"));
+    const NonRegularFiles::ListeningSocket socket (folder.path ("socket.dae"));
     ASSERT_TRUE (socket.isListening());
 
     for (const auto& path : { fifo, folder.path ("fifo.png"), folder.path ("folder.dae"), folder.path ("socket.dae"), std::string ("/dev/null") })
     {
         const auto guarded = [&path] (auto&& call)
         {
-            EXPECT_TRUE (SpecialFiles::returnsWithoutWaiting (call, path)) << path << " was waited for";
+            EXPECT_TRUE (NonRegularFiles::returnsWithoutWaiting (call, path)) << path << " was waited for";
         };
 
         guarded ([&]
@@ -250,9 +250,9 @@ TEST (ModelFileChecks, refuses_what_is_not_a_regular_file_without_waiting_for_it
     }
 
     std::string bytes, refusal;
-    EXPECT_TRUE (SpecialFiles::returnsWithoutWaiting ([&]
-                                                      { EXPECT_FALSE (OpenGL::ModelManifest::readChecked (folder.folder.getFullPathName().toStdString(), fifo, bytes, refusal)); },
-                                                      fifo));
+    EXPECT_TRUE (NonRegularFiles::returnsWithoutWaiting ([&]
+                                                         { EXPECT_FALSE (OpenGL::ModelManifest::readChecked (folder.folder.getFullPathName().toStdString(), fifo, bytes, refusal)); },
+                                                         fifo));
     EXPECT_EQ (refusal, std::string (entry->name) + " is not a regular file");
 }
 

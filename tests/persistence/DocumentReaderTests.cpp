@@ -1,4 +1,4 @@
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 #include "TestObjects.h"
 
 #include <DocumentReader.h>
@@ -480,13 +480,13 @@ TEST_F (BadDocumentFile, FifosSocketsDevicesAndFoldersLoadNothingAndAreNotWaited
     // document that would restore, a socket, a device and a folder.
     const auto fifo = folder.getFile ("fifo.vdl");
     const auto fed = folder.getFile ("fed.vdl");
-    ASSERT_TRUE (SpecialFiles::makeFifo (fifo.getFullPathName().toStdString()));
-    ASSERT_TRUE (SpecialFiles::makeFifo (fed.getFullPathName().toStdString()));
-    SpecialFiles::FifoWriter writer (fed.getFullPathName().toStdString(), validDocument);
+    ASSERT_TRUE (NonRegularFiles::makeFifo (fifo.getFullPathName().toStdString()));
+    ASSERT_TRUE (NonRegularFiles::makeFifo (fed.getFullPathName().toStdString()));
+    NonRegularFiles::FifoWriter writer (fed.getFullPathName().toStdString(), validDocument);
     ASSERT_TRUE (writer.isOpen());
 
     const auto socketFile = folder.getFile ("socket.vdl");
-    const SpecialFiles::ListeningSocket socket (socketFile.getFullPathName().toStdString());
+    const NonRegularFiles::ListeningSocket socket (socketFile.getFullPathName().toStdString());
     ASSERT_TRUE (socket.isListening());
 
     const auto subfolder = folder.getFile ("folder.vdl");
@@ -495,12 +495,12 @@ TEST_F (BadDocumentFile, FifosSocketsDevicesAndFoldersLoadNothingAndAreNotWaited
     for (const auto& file : { fifo, fed, socketFile, subfolder, juce::File ("/dev/null"), juce::File ("/dev/zero") })
     {
         const auto path = file.getFullPathName().toStdString();
-        EXPECT_TRUE (SpecialFiles::returnsWithoutWaiting ([&]
-                                                          { loadAndExpectNothingChanged (file);
+        EXPECT_TRUE (NonRegularFiles::returnsWithoutWaiting ([&]
+                                                             { loadAndExpectNothingChanged (file);
                                                             EXPECT_EQ (DocumentReader::readFile (file), nullptr) << file.getFullPathName(); },
-                                                          [&]
-                                                          { writer.close();
-                                                            SpecialFiles::releaseFifo (path); }))
+                                                             [&]
+                                                             { writer.close();
+                                                            NonRegularFiles::releaseFifo (path); }))
             << path << " was waited for";
     }
 }
@@ -508,11 +508,11 @@ TEST_F (BadDocumentFile, FifosSocketsDevicesAndFoldersLoadNothingAndAreNotWaited
 TEST_F (BadDocumentFile, AFifoInPlaceOfLastRunLeavesTheDefaults)
 {
     const auto lastRun = manager.getLastRunPath().toStdString();
-    ASSERT_TRUE (SpecialFiles::makeFifo (lastRun));
+    ASSERT_TRUE (NonRegularFiles::makeFifo (lastRun));
 
-    EXPECT_TRUE (SpecialFiles::returnsWithoutWaiting ([&]
-                                                      { manager.load(); },
-                                                      lastRun))
+    EXPECT_TRUE (NonRegularFiles::returnsWithoutWaiting ([&]
+                                                         { manager.load(); },
+                                                         lastRun))
         << "the start waited for LastRun.xml";
     EXPECT_EQ (window->restoreCount, 0);
     EXPECT_EQ (window->value, 5);

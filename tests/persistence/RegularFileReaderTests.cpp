@@ -1,4 +1,4 @@
-#include "SpecialFiles.h"
+#include "NonRegularFiles.h"
 
 #include <RegularFileReader.h>
 
@@ -90,12 +90,12 @@ TEST_F (RegularFileReaderTest, WhatIsNotThereIsMissing)
 
 TEST_F (RegularFileReaderTest, FifosDevicesFoldersAndSocketsAreRefusedWithoutWaiting)
 {
-    ASSERT_TRUE (SpecialFiles::makeFifo (path ("fifo.vdl")));
-    ASSERT_TRUE (SpecialFiles::makeFifo (path ("fed.vdl")));
-    SpecialFiles::FifoWriter writer (path ("fed.vdl"), "<VDL version=\"1\"/>");
+    ASSERT_TRUE (NonRegularFiles::makeFifo (path ("fifo.vdl")));
+    ASSERT_TRUE (NonRegularFiles::makeFifo (path ("fed.vdl")));
+    NonRegularFiles::FifoWriter writer (path ("fed.vdl"), "<VDL version=\"1\"/>");
     ASSERT_TRUE (writer.isOpen());
 
-    const SpecialFiles::ListeningSocket socket (path ("socket.vdl"));
+    const NonRegularFiles::ListeningSocket socket (path ("socket.vdl"));
     ASSERT_TRUE (socket.isListening());
 
     ASSERT_EQ (::mkdir (path ("folder.vdl").c_str(), 0700), 0);
@@ -109,11 +109,11 @@ TEST_F (RegularFileReaderTest, FifosDevicesFoldersAndSocketsAreRefusedWithoutWai
         std::string bytes = "left over";
         std::uint64_t size = 99;
         auto outcome = Outcome::read;
-        EXPECT_TRUE (SpecialFiles::returnsWithoutWaiting ([&]
-                                                          { outcome = RegularFileReader::read (special, 1024, bytes, &size); },
-                                                          [&]
-                                                          { writer.close();
-                                                            SpecialFiles::releaseFifo (special); }))
+        EXPECT_TRUE (NonRegularFiles::returnsWithoutWaiting ([&]
+                                                             { outcome = RegularFileReader::read (special, 1024, bytes, &size); },
+                                                             [&]
+                                                             { writer.close();
+                                                            NonRegularFiles::releaseFifo (special); }))
             << special << " was waited for";
 
         EXPECT_EQ (outcome, Outcome::notARegularFile) << special;
@@ -128,7 +128,7 @@ TEST_F (RegularFileReaderTest, FifosDevicesFoldersAndSocketsAreRefusedWithoutWai
 TEST_F (RegularFileReaderTest, AFifoIsRefusedWithoutBeingOpened)
 {
     const auto fifo = path ("fifo.vdl");
-    ASSERT_TRUE (SpecialFiles::makeFifo (fifo));
+    ASSERT_TRUE (NonRegularFiles::makeFifo (fifo));
 
     std::atomic<bool> writerOpened { false };
     std::thread writer ([&]

@@ -15,7 +15,7 @@
 #include <thread>
 #include <unistd.h>
 
-namespace SpecialFiles
+namespace NonRegularFiles
 {
 inline bool makeFifo (const std::string& path)
 {
@@ -138,4 +138,4 @@ bool returnsWithoutWaiting (Call&& call, const std::string& fifo)
     return returnsWithoutWaiting (std::forward<Call> (call), [&fifo]
                                   { releaseFifo (fifo); });
 }
-} // namespace SpecialFiles
+} // namespace NonRegularFiles
