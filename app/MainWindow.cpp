@@ -2,7 +2,8 @@
 
 #include "MainComponent.h"
 #include "RiggingCalcComponent.h"
-#include "WorkArea.h"
+
+#include <WorkArea.h>
 
 #include <limits>
 

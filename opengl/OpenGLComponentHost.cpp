@@ -1,7 +1,8 @@
 #include "OpenGLComponentHost.h"
 
-#include "OpenGLAvailability.h"
 #include "OpenGLErrors.h"
+
+#include <OpenGLAvailability.h>
 
 #include <optional>
 

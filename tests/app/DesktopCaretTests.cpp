@@ -1,4 +1,5 @@
 #include <DesktopCaret.h>
+#include <VdlLookAndFeel.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

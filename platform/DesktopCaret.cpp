@@ -41,8 +41,3 @@ void DesktopCaret::blink()
 
     setVisible (! isVisible());
 }
-
-juce::CaretComponent* VdlLookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)
-{
-    return new DesktopCaret (keyFocusOwner);
-}

@@ -43,10 +43,3 @@ private:
     juce::uint32 lastMoveMs = 0;
     Blinker blinker { *this };
 };
-
-/** The application's look and feel: the framework's own, with the caret above. */
-class VdlLookAndFeel final : public juce::LookAndFeel_V4
-{
-public:
-    juce::CaretComponent* createCaretComponent (juce::Component* keyFocusOwner) override;
-};

@@ -1,0 +1,8 @@
+#include "VdlLookAndFeel.h"
+
+#include <DesktopCaret.h>
+
+juce::CaretComponent* VdlLookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)
+{
+    return new DesktopCaret (keyFocusOwner);
+}
