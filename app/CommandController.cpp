@@ -1,11 +1,11 @@
-#include "CommandController.h"
+#include "app/CommandController.h"
 
-#include "CommandGroup.h"
-#include "FileCommands.h"
-#include "HelpCommands.h"
-#include "VDLMenuBarModel.h"
+#include "app/CommandGroup.h"
+#include "app/FileCommands.h"
+#include "app/HelpCommands.h"
+#include "app/VDLMenuBarModel.h"
 
-#include <IPersistenceManager.h>
+#include "persistence/IPersistenceManager.h"
 
 CommandController::CommandController()
     : commandManager (std::make_shared<juce::ApplicationCommandManager>())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ICommandController.h"
+#include "app/ICommandController.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
-#include "CommandGroup.h"
+#include "app/CommandGroup.h"
 
-#include "ICommandController.h"
+#include "app/ICommandController.h"
 
 CommandGroup::CommandGroup (ICommandController* c)
     : controller (c)

@@ -1,4 +1,4 @@
-#include "CompactTextLookAndFeel.h"
+#include "app/CompactTextLookAndFeel.h"
 
 CompactTextLookAndFeel::CompactTextLookAndFeel()
 {

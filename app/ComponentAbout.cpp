@@ -1,6 +1,6 @@
-#include "ComponentAbout.h"
+#include "app/ComponentAbout.h"
 
-#include "ComponentAboutLicenses.h"
+#include "app/ComponentAboutLicenses.h"
 
 #include <VdlResources.h>
 

@@ -1,7 +1,7 @@
-#include "ComponentAboutLicenses.h"
+#include "app/ComponentAboutLicenses.h"
 
-#include "ComponentAbout.h"
-#include "ConcertinaHeader.h"
+#include "app/ComponentAbout.h"
+#include "app/ConcertinaHeader.h"
 
 #include <VdlResources.h>
 

@@ -1,4 +1,4 @@
-#include "ConcertinaHeader.h"
+#include "app/ConcertinaHeader.h"
 
 ConcertinaHeader::ConcertinaHeader (juce::String n)
     : juce::Component (n)

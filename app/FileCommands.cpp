@@ -1,9 +1,9 @@
-#include "FileCommands.h"
+#include "app/FileCommands.h"
 
-#include "CommandIDs.h"
-#include "ProjectFileDialog.h"
+#include "app/CommandIDs.h"
+#include "app/ProjectFileDialog.h"
 
-#include <IPersistenceManager.h>
+#include "persistence/IPersistenceManager.h"
 
 FileCommands::FileCommands (ICommandController* owner)
     : CommandGroup (owner)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CommandGroup.h"
+#include "app/CommandGroup.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
-#include "HelpCommands.h"
+#include "app/HelpCommands.h"
 
-#include "CommandIDs.h"
-#include "ComponentAbout.h"
+#include "app/CommandIDs.h"
+#include "app/ComponentAbout.h"
 
 HelpCommands::HelpCommands (ICommandController* owner)
     : CommandGroup (owner)

@@ -1,6 +1,6 @@
-#include "InPositionTable.h"
+#include "app/InPositionTable.h"
 
-#include <ShownNumbers.h>
+#include "persistence/ShownNumbers.h"
 
 #include <algorithm>
 #include <initializer_list>

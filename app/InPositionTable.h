@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CompactTextLookAndFeel.h"
+#include "app/CompactTextLookAndFeel.h"
 
-#include <ILineArrayController.h>
+#include "model/ILineArrayController.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

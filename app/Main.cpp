@@ -1,3 +1,3 @@
-#include "VandrelApplication.h"
+#include "app/VandrelApplication.h"
 
 START_JUCE_APPLICATION (VandrelApplication)

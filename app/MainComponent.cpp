@@ -1,11 +1,11 @@
-#include "MainComponent.h"
+#include "app/MainComponent.h"
 
-#include <AttributeValues.h>
-#include <LineArray.h>
-#include <LineArrayController.h>
-#include <ModelRepository.h>
-#include <RiggingCalcComponent.h>
-#include <WorkArea.h>
+#include "app/RiggingCalcComponent.h"
+#include "model/LineArray.h"
+#include "model/LineArrayController.h"
+#include "opengl/partmodels/ModelRepository.h"
+#include "persistence/AttributeValues.h"
+#include "platform/WorkArea.h"
 
 const juce::Identifier MainComponent::widthId ("width");
 const juce::Identifier MainComponent::heightId ("height");

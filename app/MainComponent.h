@@ -1,6 +1,6 @@
 #pragma once
 
-#include <PersistentObjectBase.h>
+#include "persistence/PersistentObjectBase.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

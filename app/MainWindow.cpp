@@ -1,9 +1,9 @@
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 
-#include "MainComponent.h"
-#include "RiggingCalcComponent.h"
+#include "app/MainComponent.h"
+#include "app/RiggingCalcComponent.h"
 
-#include <WorkArea.h>
+#include "platform/WorkArea.h"
 
 #include <limits>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "VandrelApplication.h"
+#include "app/VandrelApplication.h"
 
-#include <PersistentObjectBase.h>
-#include <X11EventNudge.h>
+#include "persistence/PersistentObjectBase.h"
+#include "platform/X11EventNudge.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,7 +1,7 @@
-#include "ProjectFileDialog.h"
+#include "app/ProjectFileDialog.h"
 
 #if JUCE_LINUX
-#include <ZenityDialog.h>
+#include "platform/ZenityDialog.h"
 #endif
 
 namespace ProjectFileDialog

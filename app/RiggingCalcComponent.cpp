@@ -1,6 +1,6 @@
-#include "RiggingCalcComponent.h"
+#include "app/RiggingCalcComponent.h"
 
-#include <RiggingModes.h>
+#include "model/RiggingModes.h"
 #include <VdlResources.h>
 
 namespace

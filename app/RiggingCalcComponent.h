@@ -1,14 +1,14 @@
 #pragma once
 
-#include "CompactTextLookAndFeel.h"
-#include "InPositionTable.h"
-#include "SplayAngleTable.h"
+#include "app/CompactTextLookAndFeel.h"
+#include "app/InPositionTable.h"
+#include "app/SplayAngleTable.h"
 
-#include <ILineArrayController.h>
-#include <LineArrayComponent.h>
-#include <ModelRepository.h>
-#include <OpenGLComponentHost.h>
-#include <PersistentObjectBase.h>
+#include "model/ILineArrayController.h"
+#include "opengl/OpenGLComponentHost.h"
+#include "opengl/partmodels/ModelRepository.h"
+#include "persistence/PersistentObjectBase.h"
+#include "renderers/LineArrayComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

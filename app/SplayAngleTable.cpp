@@ -1,10 +1,10 @@
-#include "SplayAngleTable.h"
+#include "app/SplayAngleTable.h"
 
-#include "TableCellComponents.h"
+#include "app/TableCellComponents.h"
 
-#include <NumberText.h>
-#include <RiggingModes.h>
-#include <ShownNumbers.h>
+#include "model/RiggingModes.h"
+#include "persistence/NumberText.h"
+#include "persistence/ShownNumbers.h"
 
 SplayAngleTable::SplayAngleTable (std::shared_ptr<ILineArrayController> controllerToUse)
     : juce::TableListBox (juce::String(), nullptr)

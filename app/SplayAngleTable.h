@@ -1,8 +1,8 @@
 #pragma once
 
-#include "IEditableTable.h"
+#include "app/IEditableTable.h"
 
-#include <ILineArrayController.h>
+#include "model/ILineArrayController.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

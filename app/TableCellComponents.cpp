@@ -1,8 +1,8 @@
-#include "TableCellComponents.h"
+#include "app/TableCellComponents.h"
 
-#include <Geometry.h>
-#include <NumberText.h>
-#include <ShownNumbers.h>
+#include "model/Geometry.h"
+#include "persistence/NumberText.h"
+#include "persistence/ShownNumbers.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "VDLMenuBarModel.h"
+#include "app/VDLMenuBarModel.h"
 
-#include "CommandIDs.h"
+#include "app/CommandIDs.h"
 
 VDLMenuBarModel::VDLMenuBarModel()
     : menuNames ("File", "Help")

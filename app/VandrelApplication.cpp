@@ -1,12 +1,12 @@
-#include "VandrelApplication.h"
+#include "app/VandrelApplication.h"
 
-#include "CommandController.h"
-#include "MainWindow.h"
-#include "VDLMenuBarModel.h"
+#include "app/CommandController.h"
+#include "app/MainWindow.h"
+#include "app/VDLMenuBarModel.h"
 
-#include <ExecutableVersion.h>
-#include <OpenGLAvailability.h>
-#include <PersistenceManager.h>
+#include "persistence/ExecutableVersion.h"
+#include "persistence/PersistenceManager.h"
+#include "platform/OpenGLAvailability.h"
 
 #include <csignal>
 #include <thread>

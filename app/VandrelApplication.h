@@ -1,8 +1,8 @@
 #pragma once
 
-#include "VdlLookAndFeel.h"
+#include "app/VdlLookAndFeel.h"
 
-#include <X11ConnectionLoss.h>
+#include "platform/X11ConnectionLoss.h"
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>

@@ -1,6 +1,6 @@
-#include "VdlLookAndFeel.h"
+#include "app/VdlLookAndFeel.h"
 
-#include <DesktopCaret.h>
+#include "platform/DesktopCaret.h"
 
 juce::CaretComponent* VdlLookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)
 {

@@ -1,6 +1,6 @@
-#include "FrameAssembly.h"
+#include "model/FrameAssembly.h"
 
-#include "RiggingModes.h"
+#include "model/RiggingModes.h"
 
 #include <limits>
 

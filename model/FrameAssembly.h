@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IFrameAssembly.h"
+#include "model/IFrameAssembly.h"
 
 /** The pick points common to both frames; the constants are the subclasses'. */
 class FrameAssembly : public IFrameAssembly

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Geometry.h"
+#include "model/Geometry.h"
 
 /** The rigging frame at the end of the array: its fixed mechanics and its
     current pick point. Coordinates are the frame's own; the pick points run

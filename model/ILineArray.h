@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Geometry.h"
-#include "ListenerList.h"
+#include "model/Geometry.h"
+#include "model/ListenerList.h"
 
-#include <IPersistent.h>
+#include "persistence/IPersistent.h"
 
 /** The model of the whole rigged array.
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ILineArray.h"
+#include "model/ILineArray.h"
 
-#include <IPersistent.h>
+#include "persistence/IPersistent.h"
 
 /** What the splay-angle table and its cells need of the array. */
 class ISplayAngleTableController

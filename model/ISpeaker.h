@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Geometry.h"
+#include "model/Geometry.h"
 
-#include <IPersistent.h>
+#include "persistence/IPersistent.h"
 
 /** One loudspeaker module: its fixed mechanics and its splay angle, the angle
     between it and the module above it.

@@ -1,9 +1,9 @@
-#include "LineArray.h"
+#include "model/LineArray.h"
 
-#include "FrameAssembly.h"
-#include "ModulePlacement.h"
-#include "RiggingModes.h"
-#include "Speaker.h"
+#include "model/FrameAssembly.h"
+#include "model/ModulePlacement.h"
+#include "model/RiggingModes.h"
+#include "model/Speaker.h"
 
 #include <cmath>
 

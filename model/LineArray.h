@@ -1,12 +1,12 @@
 #pragma once
 
-#include "IFrameAssembly.h"
-#include "ILineArray.h"
-#include "ISpeaker.h"
-#include "RiggingModes.h"
-#include "Speaker.h"
+#include "model/IFrameAssembly.h"
+#include "model/ILineArray.h"
+#include "model/ISpeaker.h"
+#include "model/RiggingModes.h"
+#include "model/Speaker.h"
 
-#include <PersistentObjectBase.h>
+#include "persistence/PersistentObjectBase.h"
 
 #include <memory>
 #include <utility>

@@ -1,8 +1,8 @@
-#include "LineArray.h"
+#include "model/LineArray.h"
 
-#include "ModulePlacement.h"
-#include "RiggingModes.h"
-#include "Speaker.h"
+#include "model/ModulePlacement.h"
+#include "model/RiggingModes.h"
+#include "model/Speaker.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "LineArrayController.h"
+#include "model/LineArrayController.h"
 
 LineArrayController::LineArrayController (std::shared_ptr<ILineArray> lineArrayToControl)
     : PersistentPassThruObject (std::weak_ptr<IPersistent> (lineArrayToControl))

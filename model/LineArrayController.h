@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ILineArrayController.h"
+#include "model/ILineArrayController.h"
 
-#include <PersistentPassThruObject.h>
+#include "persistence/PersistentPassThruObject.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
-#include "LineArray.h"
+#include "model/LineArray.h"
 
-#include "RiggingModes.h"
-#include "Speaker.h"
+#include "model/RiggingModes.h"
+#include "model/Speaker.h"
 
-#include <AttributeValues.h>
+#include "persistence/AttributeValues.h"
 
 #include <cmath>
 

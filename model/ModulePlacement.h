@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Geometry.h"
+#include "model/Geometry.h"
 
 /** Where each module of the array lies, the one description that the loads,
     the hit test and the drawing all follow, so that they cannot drift apart.

@@ -1,6 +1,6 @@
-#include "Speaker.h"
+#include "model/Speaker.h"
 
-#include <AttributeValues.h>
+#include "persistence/AttributeValues.h"
 
 const juce::Identifier Speaker::splayAngleId ("splayAngle");
 

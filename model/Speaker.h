@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ISpeaker.h"
+#include "model/ISpeaker.h"
 
-#include <PersistentObjectBase.h>
+#include "persistence/PersistentObjectBase.h"
 
 #include <memory>
 

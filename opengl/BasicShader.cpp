@@ -1,4 +1,4 @@
-#include "BasicShader.h"
+#include "opengl/BasicShader.h"
 
 #include <glm/gtc/type_ptr.hpp>
 

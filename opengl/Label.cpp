@@ -1,4 +1,4 @@
-#include "Label.h"
+#include "opengl/Label.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ILabel.h"
-#include "TexturedVertex.h"
+#include "opengl/ILabel.h"
+#include "opengl/TexturedVertex.h"
 
 #include <memory>
 

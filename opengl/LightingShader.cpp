@@ -1,4 +1,4 @@
-#include "LightingShader.h"
+#include "opengl/LightingShader.h"
 
 #include <glm/gtc/type_ptr.hpp>
 

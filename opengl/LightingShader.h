@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IShader.h"
+#include "opengl/IShader.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
-#include "OpenGLComponent.h"
+#include "opengl/OpenGLComponent.h"
 
-#include "LightingShader.h"
-#include "OpenGLErrors.h"
-#include "SceneBuffer.h"
-#include "ScopedGLState.h"
+#include "opengl/LightingShader.h"
+#include "opengl/OpenGLErrors.h"
+#include "opengl/SceneBuffer.h"
+#include "opengl/ScopedGLState.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 

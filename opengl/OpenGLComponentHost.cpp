@@ -1,8 +1,8 @@
-#include "OpenGLComponentHost.h"
+#include "opengl/OpenGLComponentHost.h"
 
-#include "OpenGLErrors.h"
+#include "opengl/OpenGLErrors.h"
 
-#include <OpenGLAvailability.h>
+#include "platform/OpenGLAvailability.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OpenGLComponent.h"
+#include "opengl/OpenGLComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_opengl/juce_opengl.h>

@@ -1,4 +1,4 @@
-#include "OpenGLErrors.h"
+#include "opengl/OpenGLErrors.h"
 
 #include <juce_opengl/juce_opengl.h>
 

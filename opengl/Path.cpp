@@ -1,4 +1,4 @@
-#include "Path.h"
+#include "opengl/Path.h"
 
 #include <cmath>
 

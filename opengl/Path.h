@@ -1,7 +1,7 @@
 #pragma once
 
-#include "IPath.h"
-#include "TexturedVertex.h"
+#include "opengl/IPath.h"
+#include "opengl/TexturedVertex.h"
 
 #include <memory>
 

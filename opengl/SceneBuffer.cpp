@@ -1,4 +1,4 @@
-#include "SceneBuffer.h"
+#include "opengl/SceneBuffer.h"
 
 namespace OpenGL
 {

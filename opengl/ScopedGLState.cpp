@@ -1,4 +1,4 @@
-#include "ScopedGLState.h"
+#include "opengl/ScopedGLState.h"
 
 namespace OpenGL
 {

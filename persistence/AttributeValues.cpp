@@ -1,6 +1,6 @@
-#include "AttributeValues.h"
+#include "persistence/AttributeValues.h"
 
-#include "NumberText.h"
+#include "persistence/NumberText.h"
 
 #include <charconv>
 

@@ -1,6 +1,6 @@
-#include "DocumentReader.h"
+#include "persistence/DocumentReader.h"
 
-#include "RegularFileReader.h"
+#include "persistence/RegularFileReader.h"
 
 #include <expat.h>
 

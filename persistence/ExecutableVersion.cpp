@@ -1,4 +1,4 @@
-#include "ExecutableVersion.h"
+#include "persistence/ExecutableVersion.h"
 
 #ifndef VDL_FILE_VERSION
 #error "VDL_FILE_VERSION must be set by the build"

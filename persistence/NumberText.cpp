@@ -1,4 +1,4 @@
-#include "NumberText.h"
+#include "persistence/NumberText.h"
 
 #include <charconv>
 #include <limits>

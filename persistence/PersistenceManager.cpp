@@ -1,7 +1,7 @@
-#include "PersistenceManager.h"
+#include "persistence/PersistenceManager.h"
 
-#include "DocumentReader.h"
-#include "ExecutableVersion.h"
+#include "persistence/DocumentReader.h"
+#include "persistence/ExecutableVersion.h"
 
 #include <juce_events/juce_events.h>
 

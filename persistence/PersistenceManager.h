@@ -1,7 +1,7 @@
 #pragma once
 
-#include "IPersistenceManager.h"
-#include "PersistentObjectBase.h"
+#include "persistence/IPersistenceManager.h"
+#include "persistence/PersistentObjectBase.h"
 
 /** The root of the persistence tree (element "VDL") and the only part of the
     program that touches document files.

@@ -1,4 +1,4 @@
-#include "PersistentObjectBase.h"
+#include "persistence/PersistentObjectBase.h"
 
 PersistentObjectBase::PersistentObjectBase (int formatVersion)
     : version (formatVersion)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IPersistent.h"
+#include "persistence/IPersistent.h"
 
 #include <map>
 #include <memory>

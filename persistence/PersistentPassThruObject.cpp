@@ -1,4 +1,4 @@
-#include "PersistentPassThruObject.h"
+#include "persistence/PersistentPassThruObject.h"
 
 PersistentPassThruObject::PersistentPassThruObject (std::weak_ptr<IPersistent> objectToForwardTo)
     : object (std::move (objectToForwardTo))

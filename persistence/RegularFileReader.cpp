@@ -1,4 +1,4 @@
-#include "RegularFileReader.h"
+#include "persistence/RegularFileReader.h"
 
 #include <algorithm>
 #include <cerrno>

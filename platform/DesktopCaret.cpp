@@ -1,4 +1,4 @@
-#include "DesktopCaret.h"
+#include "platform/DesktopCaret.h"
 
 DesktopCaret::DesktopCaret (juce::Component* keyFocusOwner, int blinkIntervalMs, int blinkTimeoutMs)
     : juce::CaretComponent (keyFocusOwner)

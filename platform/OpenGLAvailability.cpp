@@ -1,4 +1,4 @@
-#include "OpenGLAvailability.h"
+#include "platform/OpenGLAvailability.h"
 
 // The framework's own display and its lock.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1

@@ -1,4 +1,4 @@
-#include "WorkArea.h"
+#include "platform/WorkArea.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

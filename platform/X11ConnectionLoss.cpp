@@ -1,4 +1,4 @@
-#include "X11ConnectionLoss.h"
+#include "platform/X11ConnectionLoss.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,4 +1,4 @@
-#include "X11EventNudge.h"
+#include "platform/X11EventNudge.h"
 
 #include <X11/Xlib.h>
 

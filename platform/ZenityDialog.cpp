@@ -1,4 +1,4 @@
-#include "ZenityDialog.h"
+#include "platform/ZenityDialog.h"
 
 #include <cerrno>
 #include <csignal>

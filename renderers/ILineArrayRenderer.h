@@ -1,7 +1,7 @@
 #pragma once
 
-#include <IRenderer.h>
-#include <IShader.h>
+#include "opengl/IRenderer.h"
+#include "opengl/IShader.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <ILineArrayController.h>
-#include <IRenderer.h>
-#include <IShader.h>
+#include "model/ILineArrayController.h"
+#include "opengl/IRenderer.h"
+#include "opengl/IShader.h"
 
 #include <glm/glm.hpp>
 

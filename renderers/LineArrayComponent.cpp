@@ -1,12 +1,12 @@
-#include "LineArrayComponent.h"
+#include "renderers/LineArrayComponent.h"
 
-#include "LineArrayRenderer.h"
+#include "renderers/LineArrayRenderer.h"
 
-#include <AttributeValues.h>
-#include <BasicShader.h>
-#include <ModelRepository.h>
-#include <OpenGLErrors.h>
-#include <ShownNumbers.h>
+#include "opengl/BasicShader.h"
+#include "opengl/OpenGLErrors.h"
+#include "opengl/partmodels/ModelRepository.h"
+#include "persistence/AttributeValues.h"
+#include "persistence/ShownNumbers.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 

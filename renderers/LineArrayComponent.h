@@ -1,13 +1,13 @@
 #pragma once
 
-#include "ILineArrayRenderer.h"
+#include "renderers/ILineArrayRenderer.h"
 
-#include <ILineArrayController.h>
-#include <Label.h>
-#include <OpenGLComponent.h>
-#include <Path.h>
-#include <PersistentObjectBase.h>
-#include <RiggingModes.h>
+#include "model/ILineArrayController.h"
+#include "model/RiggingModes.h"
+#include "opengl/Label.h"
+#include "opengl/OpenGLComponent.h"
+#include "opengl/Path.h"
+#include "persistence/PersistentObjectBase.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 

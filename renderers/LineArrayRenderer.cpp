@@ -1,9 +1,9 @@
-#include "LineArrayRenderer.h"
+#include "renderers/LineArrayRenderer.h"
 
-#include "RendererHelpers.h"
+#include "renderers/RendererHelpers.h"
 
-#include <ModulePlacement.h>
-#include <RiggingModes.h>
+#include "model/ModulePlacement.h"
+#include "model/RiggingModes.h"
 
 #include <algorithm>
 #include <cmath>

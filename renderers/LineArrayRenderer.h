@@ -1,11 +1,11 @@
 #pragma once
 
-#include "ILineArrayRenderer.h"
-#include "MarkRenderers.h"
-#include "PartRenderers.h"
+#include "renderers/ILineArrayRenderer.h"
+#include "renderers/MarkRenderers.h"
+#include "renderers/PartRenderers.h"
 
-#include <ILineArrayController.h>
-#include <Path.h>
+#include "model/ILineArrayController.h"
+#include "opengl/Path.h"
 
 #include <atomic>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "MarkRenderers.h"
+#include "renderers/MarkRenderers.h"
 
-#include "RendererHelpers.h"
+#include "renderers/RendererHelpers.h"
 
 #include <cmath>
 

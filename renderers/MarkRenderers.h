@@ -1,8 +1,8 @@
 #pragma once
 
-#include "IMarkRenderers.h"
+#include "renderers/IMarkRenderers.h"
 
-#include <Path.h>
+#include "opengl/Path.h"
 
 #include <memory>
 

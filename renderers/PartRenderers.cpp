@@ -1,9 +1,9 @@
-#include "PartRenderers.h"
+#include "renderers/PartRenderers.h"
 
-#include "RendererHelpers.h"
+#include "renderers/RendererHelpers.h"
 
-#include <ModelRepository.h>
-#include <RiggingModes.h>
+#include "model/RiggingModes.h"
+#include "opengl/partmodels/ModelRepository.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "IPartRenderers.h"
+#include "renderers/IPartRenderers.h"
 
-#include <Model.h>
+#include "opengl/partmodels/Model.h"
 
 #include <memory>
 #include <vector>

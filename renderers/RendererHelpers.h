@@ -1,6 +1,6 @@
 #pragma once
 
-#include <ScopedGLState.h>
+#include "opengl/ScopedGLState.h"
 
 #include <juce_opengl/juce_opengl.h>
 

@@ -3,8 +3,8 @@
 // What every end-to-end test needs: a private X session, a home folder of
 // its own, the application started from outside and its saved document.
 
-#include "SpawnedProcess.h"
-#include "XSession.h"
+#include "tests/app/SpawnedProcess.h"
+#include "tests/app/XSession.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>

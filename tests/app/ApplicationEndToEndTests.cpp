@@ -1,9 +1,9 @@
 // The built application, started as a user starts it: on an X display with a
 // window manager, with a home folder of its own, used only from outside.
 
-#include "ApplicationEndToEnd.h"
+#include "tests/app/ApplicationEndToEnd.h"
 
-#include <ComponentAbout.h>
+#include "app/ComponentAbout.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,13 +1,13 @@
-#include <CommandController.h>
-#include <CommandIDs.h>
-#include <ComponentAbout.h>
-#include <ComponentAboutLicenses.h>
-#include <ConcertinaHeader.h>
-#include <FileCommands.h>
-#include <HelpCommands.h>
-#include <IPersistenceManager.h>
-#include <ProjectFileDialog.h>
-#include <VDLMenuBarModel.h>
+#include "app/CommandController.h"
+#include "app/CommandIDs.h"
+#include "app/ComponentAbout.h"
+#include "app/ComponentAboutLicenses.h"
+#include "app/ConcertinaHeader.h"
+#include "app/FileCommands.h"
+#include "app/HelpCommands.h"
+#include "app/ProjectFileDialog.h"
+#include "app/VDLMenuBarModel.h"
+#include "persistence/IPersistenceManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

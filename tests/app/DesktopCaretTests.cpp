@@ -1,5 +1,5 @@
-#include <DesktopCaret.h>
-#include <VdlLookAndFeel.h>
+#include "app/VdlLookAndFeel.h"
+#include "platform/DesktopCaret.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
-#include <MainComponent.h>
-#include <MainWindow.h>
-#include <RiggingCalcComponent.h>
+#include "app/MainComponent.h"
+#include "app/MainWindow.h"
+#include "app/RiggingCalcComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

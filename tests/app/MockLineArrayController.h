@@ -1,6 +1,6 @@
 #pragma once
 
-#include <ILineArrayController.h>
+#include "model/ILineArrayController.h"
 
 #include <gmock/gmock.h>
 

@@ -9,16 +9,16 @@
 // that reference are checked against literals, so a wrong load can hide
 // neither in the reference nor on the screen.
 
-#include "ApplicationEndToEnd.h"
+#include "tests/app/ApplicationEndToEnd.h"
 
-#include <CompactTextLookAndFeel.h>
-#include <InPositionTable.h>
-#include <LineArray.h>
-#include <LineArrayController.h>
-#include <RiggingCalcComponent.h>
-#include <ShownNumbers.h>
-#include <SplayAngleTable.h>
-#include <TableCellComponents.h>
+#include "app/CompactTextLookAndFeel.h"
+#include "app/InPositionTable.h"
+#include "app/RiggingCalcComponent.h"
+#include "app/SplayAngleTable.h"
+#include "app/TableCellComponents.h"
+#include "model/LineArray.h"
+#include "model/LineArrayController.h"
+#include "persistence/ShownNumbers.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,14 +1,14 @@
 // The rigging panel on a real display: its two views draw their scenes again
 // only when what they show changed, and every other frame (a caret blinking)
 // leaves the views in the frame as they were.
-#include "ArrayViewTestSupport.h"
-#include "OpenGLTestWindow.h"
+#include "tests/arrayview/ArrayViewTestSupport.h"
+#include "tests/opengl/OpenGLTestWindow.h"
 
-#include <DesktopCaret.h>
-#include <LineArray.h>
-#include <LineArrayController.h>
-#include <ModelRepository.h>
-#include <RiggingCalcComponent.h>
+#include "app/RiggingCalcComponent.h"
+#include "model/LineArray.h"
+#include "model/LineArrayController.h"
+#include "opengl/partmodels/ModelRepository.h"
+#include "platform/DesktopCaret.h"
 
 #include <gtest/gtest.h>
 

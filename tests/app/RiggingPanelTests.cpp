@@ -1,13 +1,13 @@
-#include "MockLineArrayController.h"
+#include "tests/app/MockLineArrayController.h"
 
-#include <CompactTextLookAndFeel.h>
-#include <Geometry.h>
-#include <LineArray.h>
-#include <LineArrayComponent.h>
-#include <LineArrayController.h>
-#include <RiggingCalcComponent.h>
-#include <ShownNumbers.h>
-#include <TableCellComponents.h>
+#include "app/CompactTextLookAndFeel.h"
+#include "app/RiggingCalcComponent.h"
+#include "app/TableCellComponents.h"
+#include "model/Geometry.h"
+#include "model/LineArray.h"
+#include "model/LineArrayController.h"
+#include "persistence/ShownNumbers.h"
+#include "renderers/LineArrayComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -6,10 +6,10 @@
 // user must see is made in this process by the framework, as the program
 // makes its own, and the two pictures are compared.
 
-#include "ApplicationEndToEnd.h"
+#include "tests/app/ApplicationEndToEnd.h"
 
-#include <FileCommands.h>
-#include <VandrelApplication.h>
+#include "app/FileCommands.h"
+#include "app/VandrelApplication.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,4 +1,4 @@
-#include "SpawnedProcess.h"
+#include "tests/app/SpawnedProcess.h"
 
 #include <cerrno>
 #include <csignal>

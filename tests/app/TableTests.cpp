@@ -1,11 +1,11 @@
-#include "MockLineArrayController.h"
+#include "tests/app/MockLineArrayController.h"
 
-#include <InPositionTable.h>
-#include <LineArray.h>
-#include <LineArrayController.h>
-#include <ShownNumbers.h>
-#include <SplayAngleTable.h>
-#include <TableCellComponents.h>
+#include "app/InPositionTable.h"
+#include "app/SplayAngleTable.h"
+#include "app/TableCellComponents.h"
+#include "model/LineArray.h"
+#include "model/LineArrayController.h"
+#include "persistence/ShownNumbers.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

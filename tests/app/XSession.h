@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SpawnedProcess.h"
+#include "tests/app/SpawnedProcess.h"
 
 #include <chrono>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "ArrayViewTestSupport.h"
+#include "tests/arrayview/ArrayViewTestSupport.h"
 
-#include <AttributeValues.h>
+#include "persistence/AttributeValues.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

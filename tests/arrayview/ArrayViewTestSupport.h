@@ -1,9 +1,9 @@
 #pragma once
 
-#include <LineArray.h>
-#include <LineArrayComponent.h>
-#include <LineArrayController.h>
-#include <Path.h>
+#include "model/LineArray.h"
+#include "model/LineArrayController.h"
+#include "opengl/Path.h"
+#include "renderers/LineArrayComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

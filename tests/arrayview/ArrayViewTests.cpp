@@ -1,4 +1,4 @@
-#include "ArrayViewTestSupport.h"
+#include "tests/arrayview/ArrayViewTestSupport.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

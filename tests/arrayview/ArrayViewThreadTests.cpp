@@ -1,4 +1,4 @@
-#include "ArrayViewWindow.h"
+#include "tests/arrayview/ArrayViewWindow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ArrayViewTestSupport.h"
-#include "OpenGLTestWindow.h"
+#include "tests/arrayview/ArrayViewTestSupport.h"
+#include "tests/opengl/OpenGLTestWindow.h"
 
 #include <gtest/gtest.h>
 

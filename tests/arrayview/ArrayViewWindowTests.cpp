@@ -1,6 +1,6 @@
-#include "ArrayViewWindow.h"
+#include "tests/arrayview/ArrayViewWindow.h"
 
-#include <ModelRepository.h>
+#include "opengl/partmodels/ModelRepository.h"
 
 #include <gtest/gtest.h>
 

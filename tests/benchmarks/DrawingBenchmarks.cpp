@@ -44,10 +44,10 @@
 // given) in random order (--benchmark_enable_random_interleaving), so that
 // the bare frames and the panel's are taken in the same minutes; the ratios
 // of the medians are printed at the end.
-#include <DesktopCaret.h>
-#include <LineArrayController.h>
-#include <ModelRepository.h>
-#include <RiggingCalcComponent.h>
+#include "app/RiggingCalcComponent.h"
+#include "model/LineArrayController.h"
+#include "opengl/partmodels/ModelRepository.h"
+#include "platform/DesktopCaret.h"
 
 #include <juce_opengl/juce_opengl.h>
 

@@ -1,7 +1,7 @@
-#include <DocumentReader.h>
-#include <LineArray.h>
-#include <LineArrayController.h>
-#include <PersistenceManager.h>
+#include "model/LineArray.h"
+#include "model/LineArrayController.h"
+#include "persistence/DocumentReader.h"
+#include "persistence/PersistenceManager.h"
 
 #include <benchmark/benchmark.h>
 

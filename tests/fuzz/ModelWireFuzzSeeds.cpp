@@ -1,7 +1,7 @@
 // Writes the seed corpus of the reply reader's fuzzer: small replies of each
 // kind the import helper gives, one file each, into the folder given.
 //     model_wire_fuzz_seeds <folder>
-#include <ModelWire.h>
+#include "tools/model-viewer/ModelWire.h"
 
 #include <filesystem>
 #include <fstream>

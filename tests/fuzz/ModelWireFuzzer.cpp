@@ -3,9 +3,9 @@
 // for every input the reader must hold no more than its bound, leave a
 // refused result empty, and give an accepted one that is whole and that
 // writes back as the very bytes it was read from.
-#include "AllocationCounting.h"
+#include "tests/models/AllocationCounting.h"
 
-#include <ModelWire.h>
+#include "tools/model-viewer/ModelWire.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "LineArrayTestUtilities.h"
+#include "tests/model/LineArrayTestUtilities.h"
 
-#include <Speaker.h>
+#include "model/Speaker.h"
 
 #include <gtest/gtest.h>
 

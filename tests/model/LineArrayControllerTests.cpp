@@ -1,6 +1,6 @@
-#include "LineArrayTestUtilities.h"
+#include "tests/model/LineArrayTestUtilities.h"
 
-#include <LineArrayController.h>
+#include "model/LineArrayController.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "LineArrayTestUtilities.h"
+#include "tests/model/LineArrayTestUtilities.h"
 
-#include <AttributeValues.h>
-#include <NumberText.h>
+#include "persistence/AttributeValues.h"
+#include "persistence/NumberText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "LineArrayTestUtilities.h"
+#include "tests/model/LineArrayTestUtilities.h"
 
-#include <NumberText.h>
+#include "persistence/NumberText.h"
 
 #include <gtest/gtest.h>
 

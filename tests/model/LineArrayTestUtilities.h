@@ -1,6 +1,6 @@
 #pragma once
 
-#include <LineArray.h>
+#include "model/LineArray.h"
 
 #include <string>
 #include <vector>

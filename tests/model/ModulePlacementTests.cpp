@@ -1,8 +1,8 @@
-#include <FrameAssembly.h>
-#include <LineArray.h>
-#include <ModulePlacement.h>
-#include <RiggingModes.h>
-#include <Speaker.h>
+#include "model/FrameAssembly.h"
+#include "model/LineArray.h"
+#include "model/ModulePlacement.h"
+#include "model/RiggingModes.h"
+#include "model/Speaker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include <FrameAssembly.h>
-#include <RiggingModes.h>
+#include "model/FrameAssembly.h"
+#include "model/RiggingModes.h"
 
 #include <gtest/gtest.h>
 

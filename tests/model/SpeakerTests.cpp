@@ -1,5 +1,5 @@
-#include <FrameAssembly.h>
-#include <Speaker.h>
+#include "model/FrameAssembly.h"
+#include "model/Speaker.h"
 
 #include <gtest/gtest.h>
 

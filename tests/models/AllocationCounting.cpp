@@ -1,4 +1,4 @@
-#include "AllocationCounting.h"
+#include "tests/models/AllocationCounting.h"
 
 #include <cstdlib>
 #include <new>

@@ -1,4 +1,4 @@
-#include "HostileFixtures.h"
+#include "tests/models/HostileFixtures.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,9 +1,9 @@
 // The repository's real models drawn in a context, and again in a context
 // made anew: a model keeps its parsed meshes and makes its objects in each
 // context that draws it.
-#include "ModelTestSupport.h"
+#include "tests/models/ModelTestSupport.h"
 
-#include <ModelRepository.h>
+#include "opengl/partmodels/ModelRepository.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // What is refused before a file reaches the importer or the image decoder.
-#include "../persistence/NonRegularFiles.h"
+#include "tests/persistence/NonRegularFiles.h"
 
-#include <Model.h>
-#include <ModelFileChecks.h>
-#include <ModelImport.h>
-#include <ModelManifest.h>
+#include "opengl/partmodels/Model.h"
+#include "opengl/partmodels/ModelFileChecks.h"
+#include "opengl/partmodels/ModelImport.h"
+#include "opengl/partmodels/ModelManifest.h"
 
 #include <juce_graphics/juce_graphics.h>
 

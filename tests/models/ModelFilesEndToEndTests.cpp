@@ -1,10 +1,10 @@
 // The application started, from outside, with a damaged or replaced file in
 // its models folder: it draws every other part, says in its log which file
 // it refused and why, and quits cleanly.
-#include "ApplicationUnderTest.h"
-#include "HostileFixtures.h"
+#include "tests/models/ApplicationUnderTest.h"
+#include "tests/models/HostileFixtures.h"
 
-#include <ApplicationEndToEnd.h>
+#include "tests/app/ApplicationEndToEnd.h"
 
 #include <juce_graphics/juce_graphics.h>
 

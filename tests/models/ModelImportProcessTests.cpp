@@ -2,11 +2,11 @@
 // shipped models come back as this process would import them, every hostile
 // fixture is contained in the child, and every way a child can end is told
 // apart. The hostile files are never imported in this process.
-#include "HostileFixtures.h"
+#include "tests/models/HostileFixtures.h"
 
-#include <Model.h>
-#include <ModelImportProcess.h>
-#include <ModelWire.h>
+#include "opengl/partmodels/Model.h"
+#include "tools/model-viewer/ModelImportProcess.h"
+#include "tools/model-viewer/ModelWire.h"
 
 #include <juce_core/juce_core.h>
 

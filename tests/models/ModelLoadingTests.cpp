@@ -1,8 +1,8 @@
 // The loader against small files made for each case, in a real context.
-#include "ModelTestSupport.h"
+#include "tests/models/ModelTestSupport.h"
 
-#include <IShader.h>
-#include <ModelImportProcess.h>
+#include "opengl/IShader.h"
+#include "tools/model-viewer/ModelImportProcess.h"
 
 #include <assimp/Exporter.hpp>
 #include <assimp/scene.h>

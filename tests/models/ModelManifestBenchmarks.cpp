@@ -1,7 +1,7 @@
 // What checking a file of the models folder against its manifest costs (read,
 // size and SHA-256), and what parsing each shipped model costs.
-#include <ModelImport.h>
-#include <ModelManifest.h>
+#include "opengl/partmodels/ModelImport.h"
+#include "opengl/partmodels/ModelManifest.h"
 
 #include <juce_core/juce_core.h>
 

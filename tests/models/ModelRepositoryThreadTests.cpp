@@ -1,6 +1,6 @@
 // The repository's own thread against the threads that ask it for models:
 // run under ThreadSanitizer with the label "threads".
-#include <ModelRepository.h>
+#include "opengl/partmodels/ModelRepository.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ModelTestSupport.h"
+#include "tests/models/ModelTestSupport.h"
 
 #include <algorithm>
 

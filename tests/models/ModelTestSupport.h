@@ -1,8 +1,8 @@
 #pragma once
 
-#include "OpenGLTestWindow.h"
+#include "tests/opengl/OpenGLTestWindow.h"
 
-#include <Model.h>
+#include "opengl/partmodels/Model.h"
 
 #include <gtest/gtest.h>
 

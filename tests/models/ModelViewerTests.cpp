@@ -1,10 +1,10 @@
 // The model test viewer in a window: the module on show, a screenshot of the
 // whole window, and a second file replacing the first.
-#include "HostileFixtures.h"
-#include "ModelTestSupport.h"
+#include "tests/models/HostileFixtures.h"
+#include "tests/models/ModelTestSupport.h"
 
-#include <ModelRepository.h>
-#include <TestModelLoadingComponent.h>
+#include "opengl/partmodels/ModelRepository.h"
+#include "tools/model-viewer/TestModelLoadingComponent.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -2,10 +2,10 @@
 // helper taken over by a hostile file could write them: whatever the bytes
 // say, decoding holds no more than a small multiple of the reply, and no
 // exception leaves it.
-#include "AllocationCounting.h"
-#include "ModelReplyWriter.h"
+#include "tests/models/AllocationCounting.h"
+#include "tests/models/ModelReplyWriter.h"
 
-#include <ModelWire.h>
+#include "tools/model-viewer/ModelWire.h"
 
 #include <gtest/gtest.h>
 

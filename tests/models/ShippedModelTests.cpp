@@ -1,10 +1,10 @@
 // The shipped model files, loaded through the project's own loader and
 // carried through the placements with which the part renderers draw them.
-#include "ModelTestSupport.h"
+#include "tests/models/ModelTestSupport.h"
 
-#include <FrameAssembly.h>
-#include <ModelRepository.h>
-#include <Speaker.h>
+#include "model/FrameAssembly.h"
+#include "model/Speaker.h"
+#include "opengl/partmodels/ModelRepository.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 

@@ -1,11 +1,11 @@
 // A model's textures: their mip levels are made where the image is decoded
 // and uploaded level by level, and a texture so uploaded holds and draws what
 // the driver's own mipmap generation gave it.
-#include "ModelTestSupport.h"
+#include "tests/models/ModelTestSupport.h"
 
-#include <LightingShader.h>
-#include <ModelImport.h>
-#include <ModelRepository.h>
+#include "opengl/LightingShader.h"
+#include "opengl/partmodels/ModelImport.h"
+#include "opengl/partmodels/ModelRepository.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 

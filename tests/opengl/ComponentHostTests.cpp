@@ -1,6 +1,6 @@
-#include "OpenGLTestWindow.h"
+#include "tests/opengl/OpenGLTestWindow.h"
 
-#include <OpenGLErrors.h>
+#include "opengl/OpenGLErrors.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 

@@ -1,7 +1,7 @@
-#include <Label.h>
-#include <LightingShader.h>
-#include <OpenGLComponent.h>
-#include <Path.h>
+#include "opengl/Label.h"
+#include "opengl/LightingShader.h"
+#include "opengl/OpenGLComponent.h"
+#include "opengl/Path.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 

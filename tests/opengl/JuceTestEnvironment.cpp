@@ -1,6 +1,6 @@
 // One JUCE GUI initialisation for the whole test process: the message
 // manager, the desktop and the typefaces are process-wide singletons.
-#include "WindowManagerAtoms.h"
+#include "tests/opengl/WindowManagerAtoms.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,9 +1,9 @@
 // The whole process runs on an X server of its own that offers no GLX, as a
 // remote or minimal X session may.
-#include "OpenGLTestWindow.h"
-#include "WindowManagerAtoms.h"
+#include "tests/opengl/OpenGLTestWindow.h"
+#include "tests/opengl/WindowManagerAtoms.h"
 
-#include <OpenGLAvailability.h>
+#include "platform/OpenGLAvailability.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "OpenGLTestWindow.h"
+#include "tests/opengl/OpenGLTestWindow.h"
 
 namespace OpenGLTesting
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <OpenGLComponentHost.h>
+#include "opengl/OpenGLComponentHost.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_opengl/juce_opengl.h>

@@ -1,8 +1,8 @@
-#include "OpenGLTestWindow.h"
+#include "tests/opengl/OpenGLTestWindow.h"
 
-#include <BasicShader.h>
-#include <Label.h>
-#include <Path.h>
+#include "opengl/BasicShader.h"
+#include "opengl/Label.h"
+#include "opengl/Path.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 

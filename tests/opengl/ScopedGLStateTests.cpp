@@ -1,8 +1,8 @@
 // The guard puts back every piece of state it was asked to keep, whatever the
 // code inside did to it, on a real context.
-#include "OpenGLTestWindow.h"
+#include "tests/opengl/OpenGLTestWindow.h"
 
-#include <ScopedGLState.h>
+#include "opengl/ScopedGLState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "OpenGLTestWindow.h"
+#include "tests/opengl/OpenGLTestWindow.h"
 
-#include <BasicShader.h>
-#include <LightingShader.h>
+#include "opengl/BasicShader.h"
+#include "opengl/LightingShader.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 

@@ -1,10 +1,10 @@
 // What the message thread and the render thread share: the frame lock, and
 // paths and labels rebuilt while they are drawn. Run under ThreadSanitizer.
-#include "OpenGLTestWindow.h"
+#include "tests/opengl/OpenGLTestWindow.h"
 
-#include <BasicShader.h>
-#include <Label.h>
-#include <Path.h>
+#include "opengl/BasicShader.h"
+#include "opengl/Label.h"
+#include "opengl/Path.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 

@@ -1,4 +1,4 @@
-#include "WindowManagerAtoms.h"
+#include "tests/opengl/WindowManagerAtoms.h"
 
 #include <X11/Xlib.h>
 

@@ -1,7 +1,7 @@
-#include "DoubleTextCases.h"
+#include "tests/persistence/DoubleTextCases.h"
 
-#include <AttributeValues.h>
-#include <NumberText.h>
+#include "persistence/AttributeValues.h"
+#include "persistence/NumberText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "TestObjects.h"
+#include "tests/persistence/TestObjects.h"
 
-#include <AttributeValues.h>
-#include <ExecutableVersion.h>
-#include <PersistenceManager.h>
+#include "persistence/AttributeValues.h"
+#include "persistence/ExecutableVersion.h"
+#include "persistence/PersistenceManager.h"
 
 #include <gtest/gtest.h>
 

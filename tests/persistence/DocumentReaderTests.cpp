@@ -1,8 +1,8 @@
-#include "NonRegularFiles.h"
-#include "TestObjects.h"
+#include "tests/persistence/NonRegularFiles.h"
+#include "tests/persistence/TestObjects.h"
 
-#include <DocumentReader.h>
-#include <PersistenceManager.h>
+#include "persistence/DocumentReader.h"
+#include "persistence/PersistenceManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "DoubleTextCases.h"
+#include "tests/persistence/DoubleTextCases.h"
 
-#include <NumberText.h>
+#include "persistence/NumberText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "TestObjects.h"
+#include "tests/persistence/TestObjects.h"
 
-#include <PersistenceManager.h>
+#include "persistence/PersistenceManager.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,6 +1,6 @@
-#include "TestObjects.h"
+#include "tests/persistence/TestObjects.h"
 
-#include <PersistentPassThruObject.h>
+#include "persistence/PersistentPassThruObject.h"
 
 #include <gtest/gtest.h>
 

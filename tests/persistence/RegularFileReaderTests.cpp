@@ -1,6 +1,6 @@
-#include "NonRegularFiles.h"
+#include "tests/persistence/NonRegularFiles.h"
 
-#include <RegularFileReader.h>
+#include "persistence/RegularFileReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include <ShownNumbers.h>
+#include "persistence/ShownNumbers.h"
 
 #include <gtest/gtest.h>
 

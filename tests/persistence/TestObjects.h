@@ -1,6 +1,6 @@
 #pragma once
 
-#include <PersistentObjectBase.h>
+#include "persistence/PersistentObjectBase.h"
 
 #include <juce_core/juce_core.h>
 

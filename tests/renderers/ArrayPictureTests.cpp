@@ -1,7 +1,7 @@
 // The real picture: the default array drawn with the shipped models in a
 // real context, read back as pixels.
-#include "ArrayScene.h"
-#include "RecordingShaders.h"
+#include "tests/renderers/ArrayScene.h"
+#include "tests/renderers/RecordingShaders.h"
 
 #include <gtest/gtest.h>
 

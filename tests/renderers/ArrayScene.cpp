@@ -1,6 +1,6 @@
-#include "ArrayScene.h"
+#include "tests/renderers/ArrayScene.h"
 
-#include <BasicShader.h>
+#include "opengl/BasicShader.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "OpenGLTestWindow.h"
+#include "tests/opengl/OpenGLTestWindow.h"
 
-#include <LineArrayController.h>
-#include <LineArrayRenderer.h>
-#include <ModelRepository.h>
+#include "model/LineArrayController.h"
+#include "opengl/partmodels/ModelRepository.h"
+#include "renderers/LineArrayRenderer.h"
 
 #include <functional>
 #include <memory>

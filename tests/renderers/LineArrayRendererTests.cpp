@@ -1,9 +1,9 @@
 // The whole array as the line array renderer hands it to its two shaders,
 // recorded without OpenGL, and hitTest as the inverse of that placement.
-#include "RecordingShaders.h"
+#include "tests/renderers/RecordingShaders.h"
 
-#include <LineArrayController.h>
-#include <LineArrayRenderer.h>
+#include "model/LineArrayController.h"
+#include "renderers/LineArrayRenderer.h"
 
 #include <gtest/gtest.h>
 

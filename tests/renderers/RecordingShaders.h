@@ -1,6 +1,6 @@
 #pragma once
 
-#include <IShader.h>
+#include "opengl/IShader.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>

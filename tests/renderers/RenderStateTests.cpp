@@ -1,9 +1,9 @@
 // Every drawing operation leaves the depth test, face culling and the model
 // matrix as it found them, drawn for real with the shipped models.
-#include "ArrayScene.h"
+#include "tests/renderers/ArrayScene.h"
 
-#include <BasicShader.h>
-#include <PartRenderers.h>
+#include "opengl/BasicShader.h"
+#include "renderers/PartRenderers.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>

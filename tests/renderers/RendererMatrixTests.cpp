@@ -1,11 +1,11 @@
 // The matrices each renderer hands to its shaders, in order, recorded by
 // shaders without OpenGL behind them.
-#include "RecordingShaders.h"
+#include "tests/renderers/RecordingShaders.h"
 
-#include <LineArrayController.h>
-#include <LineArrayRenderer.h>
-#include <MarkRenderers.h>
-#include <PartRenderers.h>
+#include "model/LineArrayController.h"
+#include "renderers/LineArrayRenderer.h"
+#include "renderers/MarkRenderers.h"
+#include "renderers/PartRenderers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The array changed on the message thread while the render thread draws it
 // frame after frame. Run under ThreadSanitizer.
-#include "ArrayScene.h"
-#include "RecordingShaders.h"
+#include "tests/renderers/ArrayScene.h"
+#include "tests/renderers/RecordingShaders.h"
 
 #include <gtest/gtest.h>
 

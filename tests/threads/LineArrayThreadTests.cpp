@@ -1,4 +1,4 @@
-#include <LineArrayController.h>
+#include "model/LineArrayController.h"
 
 #include <gtest/gtest.h>
 

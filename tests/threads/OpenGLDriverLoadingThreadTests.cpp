@@ -1,11 +1,11 @@
 // The OpenGL driver loaded on a thread of its own while the message thread
 // builds the panel and puts it on the desktop, as the application starts.
-#include "PanelOnDesktop.h"
+#include "tests/threads/PanelOnDesktop.h"
 
-#include <LineArray.h>
-#include <LineArrayController.h>
-#include <OpenGLAvailability.h>
-#include <RiggingCalcComponent.h>
+#include "app/RiggingCalcComponent.h"
+#include "model/LineArray.h"
+#include "model/LineArrayController.h"
+#include "platform/OpenGLAvailability.h"
 
 #include <gtest/gtest.h>
 

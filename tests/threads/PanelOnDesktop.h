@@ -1,9 +1,9 @@
 // The rigging panel as the thread tests put it on the desktop.
 #pragma once
 
-#include "OpenGLTestWindow.h"
+#include "tests/opengl/OpenGLTestWindow.h"
 
-#include <RiggingCalcComponent.h>
+#include "app/RiggingCalcComponent.h"
 
 #include <atomic>
 

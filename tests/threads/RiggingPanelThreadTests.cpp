@@ -1,8 +1,8 @@
-#include "PanelOnDesktop.h"
+#include "tests/threads/PanelOnDesktop.h"
 
-#include <LineArray.h>
-#include <LineArrayController.h>
-#include <RiggingCalcComponent.h>
+#include "app/RiggingCalcComponent.h"
+#include "model/LineArray.h"
+#include "model/LineArrayController.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // ends the process once the handler has returned, so every case runs in a
 // child process of its own, which tells what it saw in a file.
 
-#include <X11ConnectionLoss.h>
+#include "platform/X11ConnectionLoss.h"
 
 #include <juce_events/juce_events.h>
 #include <juce_gui_basics/juce_gui_basics.h>

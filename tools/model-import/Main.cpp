@@ -3,8 +3,8 @@
 //     vdl_model_import <model file>
 // The program that starts it sets its limits and reads the reply; nothing
 // else is ever written to standard output.
-#include <ModelImport.h>
-#include <ModelWire.h>
+#include "opengl/partmodels/ModelImport.h"
+#include "tools/model-viewer/ModelWire.h"
 
 #include <cstddef>
 #include <cstdint>

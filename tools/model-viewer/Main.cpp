@@ -2,7 +2,7 @@
 //     vdl_model_viewer [model file]
 // lists the model files of the folder "Models" beside the executable (or of
 // the given file's folder) and shows the given file, or the module, at once.
-#include <TestModelLoadingComponent.h>
+#include "tools/model-viewer/TestModelLoadingComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

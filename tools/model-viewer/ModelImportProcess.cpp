@@ -1,6 +1,6 @@
-#include "ModelImportProcess.h"
+#include "tools/model-viewer/ModelImportProcess.h"
 
-#include "ModelWire.h"
+#include "tools/model-viewer/ModelWire.h"
 
 #include <juce_core/juce_core.h>
 

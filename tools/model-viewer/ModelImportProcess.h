@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ModelImport.h"
-#include "ModelWire.h"
+#include "opengl/partmodels/ModelImport.h"
+#include "tools/model-viewer/ModelWire.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "ModelWire.h"
+#include "tools/model-viewer/ModelWire.h"
 
-#include "ModelFileChecks.h"
+#include "opengl/partmodels/ModelFileChecks.h"
 
 #include <algorithm>
 #include <cstdint>

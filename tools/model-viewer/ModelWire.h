@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModelImport.h"
+#include "opengl/partmodels/ModelImport.h"
 
 #include <cstdint>
 #include <string>

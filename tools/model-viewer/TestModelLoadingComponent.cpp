@@ -1,6 +1,6 @@
-#include "TestModelLoadingComponent.h"
+#include "tools/model-viewer/TestModelLoadingComponent.h"
 
-#include "ScopedGLState.h"
+#include "opengl/ScopedGLState.h"
 
 #include <algorithm>
 #include <iostream>

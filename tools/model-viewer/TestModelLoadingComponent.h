@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Model.h"
-#include "ModelImportProcess.h"
-#include "OpenGLComponent.h"
-#include "OpenGLComponentHost.h"
+#include "opengl/OpenGLComponent.h"
+#include "opengl/OpenGLComponentHost.h"
+#include "opengl/partmodels/Model.h"
+#include "tools/model-viewer/ModelImportProcess.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_opengl/juce_opengl.h>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "IShader.h"
-#include "ModelData.h"
-#include "ModelImport.h"
+#include "opengl/IShader.h"
+#include "opengl/partmodels/ModelData.h"
+#include "opengl/partmodels/ModelImport.h"
 
 #include <juce_opengl/juce_opengl.h>
 

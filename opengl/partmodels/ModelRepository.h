@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Model.h"
+#include "opengl/partmodels/Model.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ModelData.h"
+#include "opengl/partmodels/ModelData.h"
 
 #include <assimp/types.h>
 

@@ -1,4 +1,4 @@
-#include "GLEntryPoints.h"
+#include "platform/GLEntryPoints.h"
 
 namespace OpenGL
 {

@@ -1,8 +1,8 @@
-#include "ModelImport.h"
+#include "opengl/partmodels/ModelImport.h"
 
-#include "ModelFileChecks.h"
+#include "opengl/partmodels/ModelFileChecks.h"
 
-#include <RegularFileReader.h>
+#include "persistence/RegularFileReader.h"
 
 #include <assimp/Importer.hpp>
 #include <assimp/material.h>

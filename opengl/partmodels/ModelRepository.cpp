@@ -1,6 +1,6 @@
-#include "ModelRepository.h"
+#include "opengl/partmodels/ModelRepository.h"
 
-#include "ModelManifest.h"
+#include "opengl/partmodels/ModelManifest.h"
 
 namespace OpenGL
 {

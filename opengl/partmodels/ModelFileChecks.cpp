@@ -1,6 +1,6 @@
-#include "ModelFileChecks.h"
+#include "opengl/partmodels/ModelFileChecks.h"
 
-#include <RegularFileReader.h>
+#include "persistence/RegularFileReader.h"
 
 #include <stb/stb_image.h>
 

@@ -1,6 +1,6 @@
-#include "Model.h"
+#include "opengl/partmodels/Model.h"
 
-#include "GLEntryPoints.h"
+#include "platform/GLEntryPoints.h"
 
 #include <glm/gtc/type_ptr.hpp>
 

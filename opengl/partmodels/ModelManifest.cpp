@@ -1,8 +1,8 @@
-#include "ModelManifest.h"
+#include "opengl/partmodels/ModelManifest.h"
 
-#include "ModelFileChecks.h"
+#include "opengl/partmodels/ModelFileChecks.h"
 
-#include <RegularFileReader.h>
+#include "persistence/RegularFileReader.h"
 
 #include <openssl/evp.h>
 
