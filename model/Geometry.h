@@ -62,18 +62,6 @@ private:
     float c = 1.0f, s = 0.0f;
 };
 
-inline Vector rotateRadians (float radians, const Vector& point)
-{
-    return Rotation (radians) (point);
-}
-
-/** The same rotation through glm's general matrices, as reference. */
-inline Vector rotateRadiansByMatrix (float radians, const Vector& point)
-{
-    const auto rotation = glm::rotate (glm::mat4 (1.0f), radians, glm::vec3 (0.0f, 0.0f, 1.0f));
-    return Vector (rotation * glm::vec4 (point, 1.0f));
-}
-
 /** R(degrees) applied to the point. */
 inline Vector rotate (float degrees, const Vector& point)
 {

@@ -1,7 +1,7 @@
 // The built application, started as a user starts it: on an X display with a
 // window manager, with a home folder of its own, used only from outside.
 
-#include "tests/app/ApplicationEndToEnd.h"
+#include "tests/support/ApplicationEndToEnd.h"
 
 #include "app/ComponentAbout.h"
 

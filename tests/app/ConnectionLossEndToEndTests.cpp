@@ -2,7 +2,7 @@
 // or the desktop session ends: every connection to it breaks, and Xlib ends
 // the program. What the user had is kept all the same.
 
-#include "tests/app/ApplicationEndToEnd.h"
+#include "tests/support/ApplicationEndToEnd.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Project names and files that are not regular files, met as a user meets
 // them: through the running program's menus and dialogs.
 
-#include "tests/app/ApplicationEndToEnd.h"
+#include "tests/support/ApplicationEndToEnd.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 // that reference are checked against literals, so a wrong load can hide
 // neither in the reference nor on the screen.
 
-#include "tests/app/ApplicationEndToEnd.h"
+#include "tests/support/ApplicationEndToEnd.h"
 
 #include "app/CompactTextLookAndFeel.h"
 #include "app/InPositionTable.h"

@@ -6,7 +6,7 @@
 // user must see is made in this process by the framework, as the program
 // makes its own, and the two pictures are compared.
 
-#include "tests/app/ApplicationEndToEnd.h"
+#include "tests/support/ApplicationEndToEnd.h"
 
 #include "app/FileCommands.h"
 #include "app/VandrelApplication.h"

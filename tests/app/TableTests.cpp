@@ -1,4 +1,4 @@
-#include "tests/app/MockLineArrayController.h"
+#include "tests/support/MockLineArray.h"
 
 #include "app/InPositionTable.h"
 #include "app/SplayAngleTable.h"

@@ -3,7 +3,7 @@
 // for every input the reader must hold no more than its bound, leave a
 // refused result empty, and give an accepted one that is whole and that
 // writes back as the very bytes it was read from.
-#include "tests/models/AllocationCounting.h"
+#include "tests/tools/model-viewer/AllocationCounting.h"
 
 #include "tools/model-viewer/ModelWire.h"
 

@@ -1,4 +1,5 @@
 #include "tests/model/LineArrayTestUtilities.h"
+#include "tests/support/MockLineArray.h"
 
 #include "model/LineArrayController.h"
 
@@ -15,55 +16,6 @@ using ::testing::SetArgReferee;
 
 namespace
 {
-class MockLineArray : public ILineArray
-{
-public:
-    MOCK_METHOD (Utilities::IListenerList<Listener>&, getListeners, (), (override));
-    MOCK_METHOD (int, getNumberOfModules, (), (const, override));
-    MOCK_METHOD (bool, setNumberOfModules, (int), (override));
-    MOCK_METHOD (float, getPickPointPosition, (int), (const, override));
-    MOCK_METHOD (float, getModuleAngleOffset, (int), (const, override));
-    MOCK_METHOD (int, getSplayAngle, (int), (const, override));
-    MOCK_METHOD (bool, setSplayAngle, (int, int), (override));
-    MOCK_METHOD (juce::Array<int>, getAllowedSplayAngles, (int), (const, override));
-    MOCK_METHOD (float, getModuleAngle, (int), (const, override));
-    MOCK_METHOD (bool, setAimingAngle, (float), (override));
-    MOCK_METHOD (float, getAimingAngleForPickPoint, (int), (const, override));
-    MOCK_METHOD (float, getMinAimingAngle, (), (const, override));
-    MOCK_METHOD (float, getMaxAimingAngle, (), (const, override));
-    MOCK_METHOD (int, getPickPointForAimingAngle, (float), (const, override));
-    MOCK_METHOD (int, getNumberOfPickPoints, (), (const, override));
-    MOCK_METHOD (int, getRiggingMode, (), (const, override));
-    MOCK_METHOD (bool, setRiggingMode, (int), (override));
-    MOCK_METHOD (float, getCumulativeWeight, (int), (const, override));
-    MOCK_METHOD (float, getMaxRearLinkStress, (), (const, override));
-    MOCK_METHOD (float, getRearLinkLimit, (), (const, override));
-    MOCK_METHOD (float, getRearLinkDesignFactor, (), (const, override));
-    MOCK_METHOD (float, getMaxFrontLinkStress, (), (const, override));
-    MOCK_METHOD (float, getFrontLinkLimit, (), (const, override));
-    MOCK_METHOD (float, getFrontLinkDesignFactor, (), (const, override));
-    MOCK_METHOD (float, getFlybarMotorLoad, (), (const, override));
-    MOCK_METHOD (float, getPullupMotorLoad, (), (const, override));
-    MOCK_METHOD (float, getNetDesignFactor, (), (const, override));
-    MOCK_METHOD (void, getCentreOfGravity, (Geometry::Vector&), (const, override));
-    MOCK_METHOD (void, getNextModuleOffset, (int, Geometry::Vector&), (const, override));
-    MOCK_METHOD (void, getGroundStackOffset, (int, Geometry::Vector&), (const, override));
-    MOCK_METHOD (void, getFrameAttachPoint, (Geometry::Vector&), (const, override));
-    MOCK_METHOD (void, getRearLinkPin, (int, Geometry::Vector&, bool), (const, override));
-    MOCK_METHOD (void, getRearLinkLowerPin, (int, Geometry::Vector&), (const, override));
-    MOCK_METHOD (void, getLinkForces, (int, Geometry::Vector&, Geometry::Vector&), (const, override));
-    MOCK_METHOD (int, hitTest, (juce::Point<float>), (const, override));
-    MOCK_METHOD (void, getItemBounds, (int, juce::Rectangle<float>&), (const, override));
-    MOCK_METHOD (float, getFrameAngle, (), (const, override));
-    MOCK_METHOD (juce::CriticalSection&, getLock, (), (const, override));
-
-    MOCK_METHOD (juce::String, getTypeName, (), (const, override));
-    MOCK_METHOD (void, saveAttributes, (juce::XmlElement&), (const, override));
-    MOCK_METHOD (void, restoreAttributes, (const juce::XmlElement&), (override));
-    MOCK_METHOD (void, saveToXml, (juce::XmlElement*), (const, override));
-    MOCK_METHOD (void, restoreFromXml, (const juce::XmlElement*), (override));
-};
-
 using Mock = ::testing::StrictMock<MockLineArray>;
 
 struct ForwardingCase
@@ -77,7 +29,7 @@ const Geometry::Vector point (1.5f, -2.5f, 0.0f);
 const Geometry::Vector otherPoint (-7.0f, 3.25f, 0.0f);
 } // namespace
 
-TEST (LineArrayController, forwards_every_operation_unchanged)
+TEST (LineArrayController, ForwardsEveryOperationUnchanged)
 {
     static juce::CriticalSection lock;
     const juce::Rectangle<float> rectangle (1.0f, 2.0f, 3.0f, 4.0f);
@@ -247,7 +199,7 @@ TEST (LineArrayController, forwards_every_operation_unchanged)
     }
 }
 
-TEST (LineArrayController, listeners_go_to_the_line_array_list)
+TEST (LineArrayController, ListenersGoToTheLineArrayList)
 {
     auto array = std::make_shared<LineArray>();
     LineArrayController controller (array);
@@ -267,7 +219,7 @@ TEST (LineArrayController, listeners_go_to_the_line_array_list)
     EXPECT_TRUE (listener.take().empty());
 }
 
-TEST (LineArrayController, stands_for_the_line_array_in_the_document)
+TEST (LineArrayController, StandsForTheLineArrayInTheDocument)
 {
     auto array = std::make_shared<LineArray>();
     auto controller = makeLineArrayController (array);
@@ -300,7 +252,7 @@ TEST (LineArrayController, stands_for_the_line_array_in_the_document)
     EXPECT_EQ (array->getNumberOfModules(), 5);
 }
 
-TEST (PersistentPassThruObject, forgets_a_destroyed_object)
+TEST (PersistentPassThruObject, ForgetsADestroyedObject)
 {
     auto array = std::make_shared<LineArray>();
     PersistentPassThruObject passThru { std::weak_ptr<IPersistent> (array) };

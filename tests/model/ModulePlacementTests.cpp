@@ -147,7 +147,7 @@ int referenceHit (const LineArray& array, const Geometry::Vector& p)
 }
 } // namespace
 
-TEST (ModulePlacement, gives_the_centre_of_gravity_of_the_chain_to_the_last_bit)
+TEST (ModulePlacement, GivesTheCentreOfGravityOfTheChainToTheLastBit)
 {
     for (const auto& c : arrayCases)
     {
@@ -160,7 +160,7 @@ TEST (ModulePlacement, gives_the_centre_of_gravity_of_the_chain_to_the_last_bit)
     }
 }
 
-TEST (ModulePlacement, finds_the_module_under_a_point_as_the_chain_walked_back_does)
+TEST (ModulePlacement, FindsTheModuleUnderAPointAsTheChainWalkedBackDoes)
 {
     for (const auto& c : arrayCases)
     {
@@ -181,7 +181,7 @@ TEST (ModulePlacement, finds_the_module_under_a_point_as_the_chain_walked_back_d
     }
 }
 
-TEST (ModulePlacement, steps_the_matrix_as_a_turn_and_a_move_on_the_right)
+TEST (ModulePlacement, StepsTheMatrixAsATurnAndAMoveOnTheRight)
 {
     const auto rotateZ = [] (const glm::mat4& m, float degrees)
     { return glm::rotate (m, degrees * 0.017453292f, glm::vec3 (0.0f, 0.0f, 1.0f)); };
@@ -214,7 +214,7 @@ TEST (ModulePlacement, steps_the_matrix_as_a_turn_and_a_move_on_the_right)
     }
 }
 
-TEST (ModulePlacement, places_points_where_the_matrices_do_and_walks_back_to_them)
+TEST (ModulePlacement, PlacesPointsWhereTheMatricesDoAndWalksBackToThem)
 {
     const Geometry::Vector attach (-0.556102f, -1.66f, 0.0f), offset (-2.305f, -13.0733f, 0.0f), point (-6.6f, -6.6f, 0.0f);
 

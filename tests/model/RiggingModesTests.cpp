@@ -5,7 +5,7 @@
 
 #include <memory>
 
-TEST (RiggingModes, keep_the_stored_numbers_and_their_frames)
+TEST (RiggingModes, KeepTheStoredNumbersAndTheirFrames)
 {
     struct Case
     {

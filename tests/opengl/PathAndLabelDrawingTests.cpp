@@ -1,4 +1,4 @@
-#include "tests/opengl/OpenGLTestWindow.h"
+#include "tests/support/OpenGLTestWindow.h"
 
 #include "opengl/BasicShader.h"
 #include "opengl/Label.h"
@@ -116,7 +116,7 @@ void labelSomeText (OpenGL::Label& label)
 }
 } // namespace
 
-TEST (PathDrawing, puts_each_shape_where_it_was_placed_in_the_path_colour)
+TEST (PathDrawing, PutsEachShapeWhereItWasPlacedInThePathColour)
 {
     FlatScene scene;
     buildShapes (scene.path);
@@ -157,7 +157,7 @@ TEST (PathDrawing, puts_each_shape_where_it_was_placed_in_the_path_colour)
     }
 }
 
-TEST (PathDrawing, draws_nothing_after_clear_and_the_next_shape_on_the_following_frame)
+TEST (PathDrawing, DrawsNothingAfterClearAndTheNextShapeOnTheFollowingFrame)
 {
     FlatScene scene;
     scene.path.addRectangle (10.0f, 10.0f, 60.0f, 60.0f);
@@ -176,7 +176,7 @@ TEST (PathDrawing, draws_nothing_after_clear_and_the_next_shape_on_the_following
     EXPECT_TRUE (isPathColour (second.at (125, 30)));
 }
 
-TEST (LabelDrawing, draws_its_text_inside_its_quad_only)
+TEST (LabelDrawing, DrawsItsTextInsideItsQuadOnly)
 {
     FlatScene scene;
     labelSomeText (scene.label);
@@ -191,7 +191,7 @@ TEST (LabelDrawing, draws_its_text_inside_its_quad_only)
     EXPECT_EQ (pixels.countInside (quad, isDark), everywhere);
 }
 
-TEST (ContextRecreation, draws_the_same_picture_in_a_new_context)
+TEST (ContextRecreation, DrawsTheSamePictureInANewContext)
 {
     FlatScene scene;
     buildShapes (scene.path);

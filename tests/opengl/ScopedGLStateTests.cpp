@@ -1,6 +1,6 @@
 // The guard puts back every piece of state it was asked to keep, whatever the
 // code inside did to it, on a real context.
-#include "tests/opengl/OpenGLTestWindow.h"
+#include "tests/support/OpenGLTestWindow.h"
 
 #include "opengl/ScopedGLState.h"
 
@@ -59,7 +59,7 @@ void runInContext (const std::function<void()>& job)
 }
 } // namespace
 
-TEST (ScopedGLState, puts_back_each_capability_it_turned_on_or_off)
+TEST (ScopedGLState, PutsBackEachCapabilityItTurnedOnOrOff)
 {
     struct Case
     {
@@ -110,7 +110,7 @@ TEST (ScopedGLState, puts_back_each_capability_it_turned_on_or_off)
     }
 }
 
-TEST (ScopedGLState, puts_back_in_reverse_order_so_the_first_saved_state_wins)
+TEST (ScopedGLState, PutsBackInReverseOrderSoTheFirstSavedStateWins)
 {
     bool inside = true, after = true;
 
@@ -130,7 +130,7 @@ TEST (ScopedGLState, puts_back_in_reverse_order_so_the_first_saved_state_wins)
     EXPECT_FALSE (after);
 }
 
-TEST (ScopedGLState, puts_back_the_bindings_and_the_viewport_it_keeps)
+TEST (ScopedGLState, PutsBackTheBindingsAndTheViewportItKeeps)
 {
     struct Found
     {
@@ -199,7 +199,7 @@ TEST (ScopedGLState, puts_back_the_bindings_and_the_viewport_it_keeps)
     EXPECT_EQ (found.viewport, expected.viewport);
 }
 
-TEST (ScopedGLState, does_nothing_without_a_current_context)
+TEST (ScopedGLState, DoesNothingWithoutACurrentContext)
 {
     ASSERT_EQ (juce::OpenGLContext::getCurrentContext(), nullptr);
 

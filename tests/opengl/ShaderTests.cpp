@@ -1,4 +1,4 @@
-#include "tests/opengl/OpenGLTestWindow.h"
+#include "tests/support/OpenGLTestWindow.h"
 
 #include "opengl/BasicShader.h"
 #include "opengl/LightingShader.h"
@@ -56,7 +56,7 @@ std::vector<float> asVector (const glm::mat4& m)
 }
 } // namespace
 
-TEST (Shaders, link_on_mesa_and_hold_what_their_setters_set)
+TEST (Shaders, LinkOnMesaAndHoldWhatTheirSettersSet)
 {
     TestHost host;
     const WindowCloser closer { host };
@@ -140,7 +140,7 @@ TEST (Shaders, link_on_mesa_and_hold_what_their_setters_set)
     EXPECT_EQ (values.useTexture, 1);
 }
 
-TEST (Shaders, report_the_identity_as_model_matrix_until_one_is_set)
+TEST (Shaders, ReportTheIdentityAsModelMatrixUntilOneIsSet)
 {
     TestHost host;
     const WindowCloser closer { host };
@@ -160,4 +160,17 @@ TEST (Shaders, report_the_identity_as_model_matrix_until_one_is_set)
 
     EXPECT_EQ (basicBefore, asVector (glm::mat4 (1.0f)));
     EXPECT_EQ (lightingBefore, asVector (glm::mat4 (1.0f)));
+}
+
+TEST (NormalMatrix, UndoesScalingAndKeepsRotation)
+{
+    const auto halved = OpenGL::LightingShader::computeNormalMatrix (glm::scale (glm::mat4 (1.0f), { 2.0f, 1.0f, 1.0f }));
+    EXPECT_EQ (halved, glm::mat3 (glm::vec3 { 0.5f, 0, 0 }, glm::vec3 { 0, 1, 0 }, glm::vec3 { 0, 0, 1 }));
+
+    const auto rotation = glm::rotate (glm::mat4 (1.0f), 0.7f, glm::normalize (glm::vec3 { 1.0f, 2.0f, 3.0f }));
+    const auto normal = OpenGL::LightingShader::computeNormalMatrix (rotation);
+
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 3; ++row)
+            EXPECT_NEAR (normal[column][row], rotation[column][row], 1e-6f);
 }

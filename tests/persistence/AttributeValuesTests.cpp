@@ -19,7 +19,7 @@ std::uint64_t bits (double d)
 }
 } // namespace
 
-TEST (AttributeValues, doubles_are_read_from_the_leading_number_whatever_follows)
+TEST (AttributeValues, DoublesAreReadFromTheLeadingNumberWhateverFollows)
 {
     for (const auto& c : doubleTextCases())
     {
@@ -33,7 +33,7 @@ TEST (AttributeValues, doubles_are_read_from_the_leading_number_whatever_follows
     EXPECT_EQ (AttributeValues::getDouble (element, "missing", 7.0), 7.0);
 }
 
-TEST (AttributeValues, doubles_read_as_the_framework_reads_what_we_write)
+TEST (AttributeValues, DoublesReadAsTheFrameworkReadsWhatWeWrite)
 {
     // Every value written comes back as the same bits, and as the framework's
     // own reading gives it wherever that reading is defined.
@@ -51,7 +51,7 @@ TEST (AttributeValues, doubles_read_as_the_framework_reads_what_we_write)
     }
 }
 
-TEST (AttributeValues, points_read_two_ints)
+TEST (AttributeValues, PointsReadTwoInts)
 {
     EXPECT_EQ (AttributeValues::parsePoint ("12, -40"), juce::Point<int> (12, -40));
     EXPECT_EQ (AttributeValues::parsePoint ("12"), juce::Point<int> (12, 12));

@@ -1,5 +1,5 @@
-#include "tests/persistence/NonRegularFiles.h"
 #include "tests/persistence/TestObjects.h"
+#include "tests/support/NonRegularFiles.h"
 
 #include "persistence/DocumentReader.h"
 #include "persistence/PersistenceManager.h"

@@ -17,7 +17,7 @@ juce::String repeated (const char* text, int times)
 }
 } // namespace
 
-TEST (NumberText, doubles_are_read_from_the_leading_number_whatever_follows)
+TEST (NumberText, DoublesAreReadFromTheLeadingNumberWhateverFollows)
 {
     for (const auto& c : doubleTextCases())
     {
@@ -29,7 +29,7 @@ TEST (NumberText, doubles_are_read_from_the_leading_number_whatever_follows)
         EXPECT_TRUE (std::isnan (NumberText::parseDouble (text))) << text;
 }
 
-TEST (NumberText, numbers_of_millions_of_digits_are_read_exactly)
+TEST (NumberText, NumbersOfMillionsOfDigitsAreReadExactly)
 {
     // A document of the largest size the reader takes can hold an attribute
     // of millions of digits.
@@ -39,7 +39,7 @@ TEST (NumberText, numbers_of_millions_of_digits_are_read_exactly)
     EXPECT_EQ (NumberText::parseDouble (digits + "e-4000000"), 1.0);
 }
 
-TEST (NumberText, ints_saturate_at_the_limits_of_int)
+TEST (NumberText, IntsSaturateAtTheLimitsOfInt)
 {
     const struct
     {

@@ -1,4 +1,4 @@
-#include "tests/persistence/NonRegularFiles.h"
+#include "tests/support/NonRegularFiles.h"
 
 #include "persistence/RegularFileReader.h"
 

@@ -9,7 +9,7 @@ namespace
 constexpr auto inf = std::numeric_limits<float>::infinity();
 } // namespace
 
-TEST (ShownNumbers, values_with_decimals_show_no_sign_on_a_zero)
+TEST (ShownNumbers, ValuesWithDecimalsShowNoSignOnAZero)
 {
     struct Case
     {
@@ -39,7 +39,7 @@ TEST (ShownNumbers, values_with_decimals_show_no_sign_on_a_zero)
         EXPECT_EQ (ShownNumbers::withDecimals (c.value, c.places), juce::String (c.expected)) << c.value << " with " << c.places;
 }
 
-TEST (ShownNumbers, whole_numbers_show_every_digit_and_others_the_general_form)
+TEST (ShownNumbers, WholeNumbersShowEveryDigitAndOthersTheGeneralForm)
 {
     struct Case
     {

@@ -256,7 +256,7 @@ glm::vec3 centreOfGravityInView (const ILineArrayController& c)
 }
 } // namespace
 
-TEST (ArrayPicture, shows_modules_where_hitTest_finds_them_and_background_away_from_the_array)
+TEST (ArrayPicture, ShowsModulesWhereHitTestFindsThemAndBackgroundAwayFromTheArray)
 {
     // The whole array, then views that cut through it: a module that only
     // reaches into the view is drawn all the same.
@@ -377,7 +377,7 @@ TEST (ArrayPicture, shows_modules_where_hitTest_finds_them_and_background_away_f
     }
 }
 
-TEST (ArrayPicture, has_a_crimson_hoist_on_each_lifting_point_and_none_on_the_ground)
+TEST (ArrayPicture, HasACrimsonHoistOnEachLiftingPointAndNoneOnTheGround)
 {
     for (const auto& c : modeCases)
     {
@@ -418,7 +418,7 @@ TEST (ArrayPicture, has_a_crimson_hoist_on_each_lifting_point_and_none_on_the_gr
     }
 }
 
-TEST (ArrayPicture, marks_the_centre_of_gravity_with_a_dark_cyan_disc_and_white_quarters)
+TEST (ArrayPicture, MarksTheCentreOfGravityWithADarkCyanDiscAndWhiteQuarters)
 {
     for (const auto& c : modeCases)
     {
@@ -479,7 +479,7 @@ TEST (ArrayPicture, marks_the_centre_of_gravity_with_a_dark_cyan_disc_and_white_
     }
 }
 
-TEST (ArrayPicture, shows_a_green_and_an_orange_bar_per_module_in_developer_mode_only)
+TEST (ArrayPicture, ShowsAGreenAndAnOrangeBarPerModuleInDeveloperModeOnly)
 {
     for (const auto& c : modeCases)
     {
@@ -530,7 +530,7 @@ TEST (ArrayPicture, shows_a_green_and_an_orange_bar_per_module_in_developer_mode
     }
 }
 
-TEST (ArrayPicture, shows_every_pin_at_the_grid_views_first_zoom)
+TEST (ArrayPicture, ShowsEveryPinAtTheGridViewsFirstZoom)
 {
     // At 1.86 pixels an inch a pin's ring is two pixels across: the picture
     // with the pins differs from the one without them at the pins, and
@@ -597,7 +597,7 @@ TEST (ArrayPicture, shows_every_pin_at_the_grid_views_first_zoom)
     }
 }
 
-TEST (ArrayPicture, draws_parts_with_fewer_faces_only_where_they_are_a_few_pixels_across)
+TEST (ArrayPicture, DrawsPartsWithFewerFacesOnlyWhereTheyAreAFewPixelsAcross)
 {
     // Beside the picture with the finer parts alone (the distant ones' files
     // gone): the same from the zoom where the distant parts would show their

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/opengl/OpenGLTestWindow.h"
+#include "tests/support/OpenGLTestWindow.h"
 
 #include "model/LineArrayController.h"
 #include "opengl/partmodels/ModelRepository.h"

@@ -101,7 +101,7 @@ struct Scene
 };
 } // namespace
 
-TEST (LineArrayRenderer, draws_every_module_where_hitTest_finds_it_in_every_mode)
+TEST (LineArrayRenderer, DrawsEveryModuleWhereHitTestFindsItInEveryMode)
 {
     struct Case
     {
@@ -156,7 +156,7 @@ TEST (LineArrayRenderer, draws_every_module_where_hitTest_finds_it_in_every_mode
     }
 }
 
-TEST (LineArrayRenderer, hangs_the_frame_from_the_pick_point_and_marks_the_centre_of_gravity)
+TEST (LineArrayRenderer, HangsTheFrameFromThePickPointAndMarksTheCentreOfGravity)
 {
     for (const auto mode : modes)
     {
@@ -195,7 +195,7 @@ TEST (LineArrayRenderer, hangs_the_frame_from_the_pick_point_and_marks_the_centr
     }
 }
 
-TEST (LineArrayRenderer, turns_an_empty_hanging_frame_by_the_module_angle_offset_and_draws_no_bar)
+TEST (LineArrayRenderer, TurnsAnEmptyHangingFrameByTheModuleAngleOffsetAndDrawsNoBar)
 {
     Scene scene (1);
     ASSERT_TRUE (scene.controller->setNumberOfModules (0));
@@ -207,7 +207,7 @@ TEST (LineArrayRenderer, turns_an_empty_hanging_frame_by_the_module_angle_offset
     EXPECT_EQ (frame.basic.size(), 3u) << "the frame, the mark and the view's matrix back: no bar";
 }
 
-TEST (LineArrayRenderer, puts_the_view_matrix_back_whatever_it_was)
+TEST (LineArrayRenderer, PutsTheViewMatrixBackWhateverItWas)
 {
     for (const auto mode : modes)
     {
@@ -217,7 +217,7 @@ TEST (LineArrayRenderer, puts_the_view_matrix_back_whatever_it_was)
     }
 }
 
-TEST (LineArrayRenderer, draws_a_bar_per_link_force_in_developer_mode_only)
+TEST (LineArrayRenderer, DrawsABarPerLinkForceInDeveloperModeOnly)
 {
     for (const auto mode : modes)
     {
@@ -274,7 +274,7 @@ TEST (LineArrayRenderer, draws_a_bar_per_link_force_in_developer_mode_only)
     }
 }
 
-TEST (LineArrayRenderer, leaves_out_the_modules_whose_outline_lies_outside_the_visible_area)
+TEST (LineArrayRenderer, LeavesOutTheModulesWhoseOutlineLiesOutsideTheVisibleArea)
 {
     struct Case
     {
@@ -422,7 +422,7 @@ TEST (LineArrayRenderer, leaves_out_the_modules_whose_outline_lies_outside_the_v
     }
 }
 
-TEST (LineArrayRenderer, places_every_pin_at_every_zoom)
+TEST (LineArrayRenderer, PlacesEveryPinAtEveryZoom)
 {
     // A pin's ring is 1.12 inches across: 2 pixels at the grid view's first
     // zoom, 11 in the close-up's; it is drawn all the same, each where it
@@ -451,7 +451,7 @@ TEST (LineArrayRenderer, places_every_pin_at_every_zoom)
     }
 }
 
-TEST (LineArrayRenderer, draws_a_long_array_that_curls_round_on_itself_once_in_each_place)
+TEST (LineArrayRenderer, DrawsALongArrayThatCurlsRoundOnItselfOnceInEachPlace)
 {
     // At 20 degrees each, 99 modules come round to the same places, with the
     // same links, every 18 modules.

@@ -42,7 +42,7 @@ glm::mat4 modelMatrixOf (Shader& shader)
 }
 } // namespace
 
-TEST (RenderState, every_drawing_operation_puts_back_depth_test_culling_and_model_matrix)
+TEST (RenderState, EveryDrawingOperationPutsBackDepthTestCullingAndModelMatrix)
 {
     ArrayScene scene ({ -60.0f, -140.0f, 60.0f, 40.0f, 1.0f });
     ASSERT_TRUE (scene.controller->setRiggingMode (4));

@@ -82,7 +82,7 @@ Matrices record (Renderer& renderer, const glm::mat4& initial, const std::functi
 } // namespace
 
 //==============================================================================
-TEST (PartRenderers, place_their_model_on_the_callers_matrix_and_put_it_back)
+TEST (PartRenderers, PlaceTheirModelOnTheCallersMatrixAndPutItBack)
 {
     struct Case
     {
@@ -116,7 +116,7 @@ TEST (PartRenderers, place_their_model_on_the_callers_matrix_and_put_it_back)
     }
 }
 
-TEST (SpeakerRenderer, alone_draws_module_one_hung_at_the_largest_splay)
+TEST (SpeakerRenderer, AloneDrawsModuleOneHungAtTheLargestSplay)
 {
     for (const auto& initial : { glm::mat4 (1.0f), callerMatrix })
     {
@@ -134,7 +134,7 @@ TEST (SpeakerRenderer, alone_draws_module_one_hung_at_the_largest_splay)
     }
 }
 
-TEST (SpeakerRenderer, takes_the_link_of_a_stacked_module_from_the_module_above)
+TEST (SpeakerRenderer, TakesTheLinkOfAStackedModuleFromTheModuleAbove)
 {
     auto controller = makeController (4);
     ASSERT_GE (controller->getNumberOfModules(), 4);
@@ -184,7 +184,7 @@ TEST (SpeakerRenderer, takes_the_link_of_a_stacked_module_from_the_module_above)
     }
 }
 
-TEST (FrameAssemblyRenderer, puts_the_crossbars_at_the_pick_point_and_across_the_middle)
+TEST (FrameAssemblyRenderer, PutsTheCrossbarsAtThePickPointAndAcrossTheMiddle)
 {
     struct Case
     {
@@ -256,7 +256,7 @@ DrawnArrow drawArrow (VectorRenderer& renderer, const std::function<void (Vector
 }
 } // namespace
 
-TEST (VectorRenderer, draws_the_arrow_from_the_origin_along_the_vector)
+TEST (VectorRenderer, DrawsTheArrowFromTheOriginAlongTheVector)
 {
     struct Case
     {
@@ -325,7 +325,7 @@ TEST (VectorRenderer, draws_the_arrow_from_the_origin_along_the_vector)
     }
 }
 
-TEST (VectorRenderer, draws_nothing_for_a_zero_vector_until_it_has_a_direction_again)
+TEST (VectorRenderer, DrawsNothingForAZeroVectorUntilItHasADirectionAgain)
 {
     VectorRenderer renderer;
     EXPECT_FALSE (drawArrow (renderer, [] (auto& r)
