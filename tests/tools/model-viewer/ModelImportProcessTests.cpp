@@ -248,7 +248,16 @@ TEST (ModelImportProcess, TellsEveryWayAChildCanEnd)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const auto outcome = ModelImportProcess::run (model, limits, c.helper);
+
+        // A second of processor time can take far longer than three seconds
+        // on a loaded machine: the spinning child must meet its processor
+        // limit before any wall clock, whatever else runs meanwhile.
+        auto caseLimits = limits;
+
+        if (c.helper == cases[2].helper)
+            caseLimits.wallClockMilliseconds = 120000;
+
+        const auto outcome = ModelImportProcess::run (model, caseLimits, c.helper);
         EXPECT_FALSE (outcome.completed);
         EXPECT_THAT (outcome.failure, testing::StartsWith (c.failure));
         EXPECT_TRUE (outcome.result.data.meshes.empty());
