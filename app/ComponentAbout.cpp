@@ -14,33 +14,12 @@ ComponentAbout::ComponentAbout()
     logoImage.setImage (logo);
     addAndMakeVisible (logoImage);
 
-    nameLabel.setJustificationType (juce::Justification::centred);
-
-    if (auto* app = juce::JUCEApplicationBase::getInstance())
-        nameLabel.setText (app->getApplicationName(), juce::dontSendNotification);
-
-    nameLabel.setFont (titleFont);
-    addAndMakeVisible (nameLabel);
-
-    versionLabel.setJustificationType (juce::Justification::centred);
-    versionLabel.setText (versionText, juce::dontSendNotification);
-    versionLabel.setFont (bodyFont);
-    addAndMakeVisible (versionLabel);
-
-    licensesButton.setButtonText ("Licenses");
-    licensesButton.addListener (this);
-    licensesButton.setSize (80, 20);
-    addAndMakeVisible (licensesButton);
-
-    copyrightLabel.setJustificationType (juce::Justification::centred);
-    copyrightLabel.setText (copyrightText, juce::dontSendNotification);
-    copyrightLabel.setFont (bodyFont);
-    addAndMakeVisible (copyrightLabel);
-
-    closeButton.setButtonText ("Close");
-    closeButton.addListener (this);
-    closeButton.setSize (60, 20);
-    addAndMakeVisible (closeButton);
+    auto* app = juce::JUCEApplicationBase::getInstance();
+    showCentredLabel (*this, nameLabel, app != nullptr ? app->getApplicationName() : juce::String(), titleFont);
+    showCentredLabel (*this, versionLabel, versionText, bodyFont);
+    showDialogButton (*this, licensesButton, "Licenses", 80, *this);
+    showCentredLabel (*this, copyrightLabel, copyrightText, bodyFont);
+    showDialogButton (*this, closeButton, "Close", 60, *this);
 
     setSize (400, 275);
 }
@@ -78,7 +57,28 @@ void ComponentAbout::showAboutDialog()
 
 void ComponentAbout::closeDialog()
 {
-    if (auto* dialog = findParentComponentOfClass<juce::DialogWindow>())
+    closeDialogAround (*this);
+}
+
+void showCentredLabel (juce::Component& parent, juce::Label& label, const juce::String& text, const juce::Font& font)
+{
+    label.setJustificationType (juce::Justification::centred);
+    label.setText (text, juce::dontSendNotification);
+    label.setFont (font);
+    parent.addAndMakeVisible (label);
+}
+
+void showDialogButton (juce::Component& parent, juce::TextButton& button, const juce::String& text, int width, juce::Button::Listener& listener)
+{
+    button.setButtonText (text);
+    button.addListener (&listener);
+    button.setSize (width, 20);
+    parent.addAndMakeVisible (button);
+}
+
+void closeDialogAround (juce::Component& content)
+{
+    if (auto* dialog = content.findParentComponentOfClass<juce::DialogWindow>())
         dialog->exitModalState (1);
 }
 

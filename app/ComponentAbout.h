@@ -44,6 +44,18 @@ void launchAboutStyleDialog (juce::Component* content);
 juce::Font makeAboutBodyFont();
 juce::Font makeAboutTitleFont();
 
+/** A label of the dialogs: one line of text centred across it, shown in its
+    parent. */
+void showCentredLabel (juce::Component& parent, juce::Label& label, const juce::String& text, const juce::Font& font);
+
+/** A button of the dialogs, of the given width and 20 pixels high, shown in
+    its parent and telling the listener when it is clicked. */
+void showDialogButton (juce::Component& parent, juce::TextButton& button, const juce::String& text, int width, juce::Button::Listener& listener);
+
+/** Ends the modal state of the dialog around the content, which closes and
+    deletes it; outside a dialog it does nothing. */
+void closeDialogAround (juce::Component& content);
+
 /** Puts a child of fixed size at the top of a row, centred across it, made
     smaller only when the row is smaller than the child. */
 void placeCentredInRow (juce::Component& child, juce::Rectangle<int> row);

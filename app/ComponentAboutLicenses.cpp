@@ -24,10 +24,7 @@ ComponentAboutLicenses::ComponentAboutLicenses()
 {
     const auto bodyFont = makeAboutBodyFont();
 
-    titleLabel.setJustificationType (juce::Justification::centred);
-    titleLabel.setText ("Portions of this software are supported by:", juce::dontSendNotification);
-    titleLabel.setFont (bodyFont);
-    addAndMakeVisible (titleLabel);
+    showCentredLabel (*this, titleLabel, "Portions of this software are supported by:", bodyFont);
 
     for (const auto& section : sections)
     {
@@ -43,10 +40,7 @@ ComponentAboutLicenses::ComponentAboutLicenses()
     licensesPanel.setSize (360, 20);
     addAndMakeVisible (licensesPanel);
 
-    closeButton.setButtonText ("Close");
-    closeButton.addListener (this);
-    closeButton.setSize (60, 20);
-    addAndMakeVisible (closeButton);
+    showDialogButton (*this, closeButton, "Close", 60, *this);
 
     setSize (400, 275);
 }
@@ -83,6 +77,5 @@ void ComponentAboutLicenses::showLicencesDialog()
 
 void ComponentAboutLicenses::closeDialog()
 {
-    if (auto* dialog = findParentComponentOfClass<juce::DialogWindow>())
-        dialog->exitModalState (1);
+    closeDialogAround (*this);
 }
