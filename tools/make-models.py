@@ -14,9 +14,9 @@ Standard library only. Run it from anywhere: python3 tools/make-models.py
 
 import math
 import os
-import struct
 import sys
-import zlib
+
+import pngfile
 
 INCHES_PER_METRE = 39.3701
 DEG = 0.017453292
@@ -523,15 +523,7 @@ def write_png(path, width, height, pixel):
         for x in range(width):
             rows.extend(pixel(x, y))
 
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-    png += chunk(b"IDAT", zlib.compress(bytes(rows), 9))
-    png += chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(png)
+    pngfile.write(path, width, height, pngfile.RGB, rows)
 
 
 def grille_pixel(x, y):

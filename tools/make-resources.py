@@ -16,9 +16,9 @@ Standard library only. Run it from anywhere: python3 tools/make-resources.py
 
 import math
 import os
-import struct
 import sys
-import zlib
+
+import pngfile
 
 TOP = os.path.dirname (os.path.dirname (os.path.abspath (__file__)))
 RESOURCES = os.path.join (TOP, "resources")
@@ -27,18 +27,8 @@ WIDTH, HEIGHT, SAMPLES = 230, 85, 4
 
 
 def write_png (path, width, height, rgba):
-    def chunk (kind, data):
-        body = kind + data
-        return struct.pack (">I", len (data)) + body + struct.pack (">I", zlib.crc32 (body) & 0xffffffff)
-
     rows = b"".join (b"\x00" + bytes (rgba[y * width * 4:(y + 1) * width * 4]) for y in range (height))
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk (b"IHDR", struct.pack (">IIBBBBB", width, height, 8, 6, 0, 0, 0))
-    png += chunk (b"IDAT", zlib.compress (rows, 9))
-    png += chunk (b"IEND", b"")
-
-    with open (path, "wb") as f:
-        f.write (png)
+    pngfile.write (path, width, height, pngfile.RGBA, rows)
 
 
 def inside_polygon (x, y, points):

@@ -25,11 +25,11 @@ import array
 import importlib.util
 import math
 import os
-import struct
 import sys
 import time
 import xml.etree.ElementTree as ElementTree
-import zlib
+
+import pngfile
 
 TOP = os.path.dirname (os.path.dirname (os.path.abspath (__file__)))
 MODELS = os.path.join (TOP, "Models")
@@ -633,10 +633,6 @@ def write_png (path, width, height, rows):
     """An 8-bit RGB PNG. Each row takes whichever of the None, Sub and Up
     filters leaves the smallest differences, the usual guess at what zlib
     packs best; the picture's flat areas then become runs of zeros."""
-    def chunk (kind, data):
-        body = kind + data
-        return struct.pack (">I", len (data)) + body + struct.pack (">I", zlib.crc32 (body) & 0xffffffff)
-
     data = bytearray()
     previous = bytes (width * 3)
 
@@ -649,13 +645,7 @@ def write_png (path, width, height, rows):
         data += best
         previous = row
 
-    png = b"\x89PNG\r\n\x1a\n"
-    png += chunk (b"IHDR", struct.pack (">IIBBBBB", width, height, 8, 2, 0, 0, 0))
-    png += chunk (b"IDAT", zlib.compress (bytes (data), 9))
-    png += chunk (b"IEND", b"")
-
-    with open (path, "wb") as f:
-        f.write (png)
+    pngfile.write (path, width, height, pngfile.RGB, data)
 
 
 def callout_mark (whole, detail):
