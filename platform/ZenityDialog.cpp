@@ -1,13 +1,11 @@
 #include "platform/ZenityDialog.h"
 
-#include <cerrno>
+#include "platform/ChildProcessRunner.h"
+
+#include <chrono>
 #include <csignal>
 #include <string>
-#include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -41,94 +39,56 @@ juce::File find()
 
 std::optional<Outcome> run (const juce::File& zenity, const juce::StringArray& arguments)
 {
-    std::vector<std::string> argumentStrings;
+    ChildProcessRunner::Options options;
 
     for (const auto& a : arguments)
-        argumentStrings.push_back (a.toStdString());
+        options.arguments.push_back (a.toStdString());
 
-    argumentStrings.front() = zenity.getFullPathName().toStdString();
+    options.arguments.front() = zenity.getFullPathName().toStdString();
 
     // The dialog's own environment: so that zenity comes up above the window
     // it belongs to, without changing this process's environment.
-    std::vector<std::string> environmentStrings;
+    auto& environment = options.environment.emplace();
 
     for (auto** e = environ; e != nullptr && *e != nullptr; ++e)
         if (! juce::String (*e).startsWith ("WINDOWID="))
-            environmentStrings.push_back (*e);
+            environment.push_back (*e);
 
     if (auto* top = juce::TopLevelWindow::getActiveTopLevelWindow())
-        environmentStrings.push_back ("WINDOWID=" + std::to_string ((juce::uint64) (juce::pointer_sized_uint) top->getWindowHandle()));
+        environment.push_back ("WINDOWID=" + std::to_string ((juce::uint64) (juce::pointer_sized_uint) top->getWindowHandle()));
 
-    std::vector<char*> argv, envp;
+    ChildProcessRunner dialog;
 
-    for (auto& a : argumentStrings)
-        argv.push_back (a.data());
-
-    for (auto& e : environmentStrings)
-        envp.push_back (e.data());
-
-    argv.push_back (nullptr);
-    envp.push_back (nullptr);
-
-    int fds[2];
-
-    if (pipe2 (fds, O_CLOEXEC) != 0)
+    if (! dialog.start (options))
         return std::nullopt;
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_adddup2 (&actions, fds[1], 1);
-    posix_spawn_file_actions_addopen (&actions, 0, "/dev/null", O_RDONLY, 0);
-
-    pid_t pid = -1;
-    const auto spawned = posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy (&actions);
-    close (fds[1]);
-
-    if (spawned != 0)
+    const auto drain = [&dialog]
     {
-        close (fds[0]);
-        return std::nullopt;
-    }
-
-    fcntl (fds[0], F_SETFL, fcntl (fds[0], F_GETFL) | O_NONBLOCK);
-
-    std::string output;
-    int status = 0;
-
-    const auto drain = [&]
-    {
-        char buffer[512];
-        ssize_t n = 0;
-
-        while ((n = read (fds[0], buffer, sizeof (buffer))) > 0)
-            output.append (buffer, (size_t) n);
+        while (dialog.readOutput (std::chrono::milliseconds (0)) == ChildProcessRunner::Output::some)
+        {
+        }
     };
 
     for (;;)
     {
         drain();
 
-        const auto result = waitpid (pid, &status, WNOHANG);
-
-        if (result == pid || (result < 0 && errno != EINTR))
-            break;
+        if (const auto ending = dialog.waitForEnd (std::chrono::milliseconds (0)))
+        {
+            drain();
+            const auto& output = dialog.getOutput();
+            return Outcome { ending->exited ? ending->exitStatus : -1,
+                             ending->exited,
+                             juce::String::fromUTF8 (output.data(), (int) output.size()) };
+        }
 
         // The application is quitting: the dialog goes with it.
         if (! juce::MessageManager::getInstance()->runDispatchLoopUntil (20))
         {
-            kill (pid, SIGTERM);
-            waitpid (pid, &status, 0);
-            close (fds[0]);
+            dialog.kill (SIGTERM);
+            dialog.waitForEnd();
             return std::nullopt;
         }
     }
-
-    drain();
-    close (fds[0]);
-
-    return Outcome { WIFEXITED (status) ? WEXITSTATUS (status) : -1,
-                     WIFEXITED (status),
-                     juce::String::fromUTF8 (output.data(), (int) output.size()) };
 }
 } // namespace ZenityDialog

@@ -1,25 +1,16 @@
 #include "tools/model-viewer/ModelImportProcess.h"
 
+#include "platform/ChildProcessRunner.h"
 #include "tools/model-viewer/ModelWire.h"
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <new>
-#include <thread>
-#include <vector>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace OpenGL
 {
@@ -35,9 +26,6 @@ constexpr bool canLimitAddressSpace = false;
 #else
 constexpr bool canLimitAddressSpace = true;
 #endif
-
-// What the child gives when the helper never runs, as a shell does.
-constexpr int exitCannotStart = 127;
 
 std::string describeSignal (int signal, bool timedOut, unsigned int wallClockMilliseconds)
 {
@@ -68,65 +56,11 @@ std::string describeExit (int status)
     {
         case ModelWire::helperOutOfMemory:
             return "the importer ran out of its memory";
-        case exitCannotStart:
+        case ChildProcessRunner::cannotRunStatus:
             return "the importer could not be started";
         default:
             return "the importer failed (exit status " + std::to_string (status) + ")";
     }
-}
-
-/** Everything the child needs, made before fork: after it, only calls that
-    are safe in a child of a threaded process are made.
-*/
-struct ChildSetup
-{
-    std::vector<char*> argv;
-    struct rlimit addressSpace
-    {
-    };
-    struct rlimit cpu
-    {
-    };
-    bool limitAddressSpace = false;
-    sigset_t noSignals {};
-    struct sigaction defaultAction
-    {
-    };
-    int pipeWrite = -1;
-    int nullInput = -1;
-};
-
-[[noreturn]] void runChild (const ChildSetup& setup)
-{
-    // Standard input from nowhere, standard output into the pipe; every other
-    // descriptor of the parent closed.
-    if (dup2 (setup.nullInput, 0) < 0 || dup2 (setup.pipeWrite, 1) < 0)
-        _exit (exitCannotStart);
-
-    if (syscall (SYS_close_range, 3u, ~0u, 0u) != 0)
-        for (int fd = 3; fd < 65536; ++fd)
-            close (fd);
-
-    // Signals blocked or ignored by the parent's threads would stay so.
-    sigprocmask (SIG_SETMASK, &setup.noSignals, nullptr);
-
-    for (const auto signal : { SIGPIPE, SIGXCPU, SIGSEGV, SIGABRT, SIGBUS, SIGTERM })
-        sigaction (signal, &setup.defaultAction, nullptr);
-
-    if (setup.limitAddressSpace && setrlimit (RLIMIT_AS, &setup.addressSpace) != 0)
-        _exit (exitCannotStart);
-
-    if (setrlimit (RLIMIT_CPU, &setup.cpu) != 0)
-        _exit (exitCannotStart);
-
-    // No core files of hostile input left lying around.
-    const struct rlimit noCore
-    {
-    };
-    setrlimit (RLIMIT_CORE, &noCore);
-
-    execve (setup.argv[0], setup.argv.data(), environ);
-    _exit (exitCannotStart);
 }
 } // namespace
 
@@ -138,52 +72,33 @@ std::string getDefaultHelperPath()
 Outcome run (const std::string& modelPath, const Limits& limits, const std::string& helperPath, const std::atomic<bool>* cancel)
 {
     using Clock = std::chrono::steady_clock;
+    using std::chrono::milliseconds;
     Outcome outcome;
 
-    int pipeEnds[2] = { -1, -1 };
+    ChildProcessRunner::Options options;
+    options.arguments = { helperPath, modelPath };
 
-    if (pipe2 (pipeEnds, O_CLOEXEC) != 0)
-    {
-        outcome.failure = std::string ("the importer could not be started: ") + std::strerror (errno);
-        return outcome;
-    }
+    if (canLimitAddressSpace)
+        options.limits.addressSpaceBytes = limits.addressSpaceBytes;
 
-    std::string helper = helperPath, path = modelPath;
-    ChildSetup setup;
-    setup.argv = { helper.data(), path.data(), nullptr };
-    setup.limitAddressSpace = canLimitAddressSpace;
-    setup.addressSpace.rlim_cur = setup.addressSpace.rlim_max = (rlim_t) limits.addressSpaceBytes;
-    // The soft limit sends SIGXCPU, the hard one a second later SIGKILL.
-    setup.cpu.rlim_cur = (rlim_t) limits.cpuSeconds;
-    setup.cpu.rlim_max = (rlim_t) limits.cpuSeconds + 1;
-    sigemptyset (&setup.noSignals);
-    setup.defaultAction.sa_handler = SIG_DFL;
-    sigemptyset (&setup.defaultAction.sa_mask);
-    setup.pipeWrite = pipeEnds[1];
-    setup.nullInput = open ("/dev/null", O_RDONLY | O_CLOEXEC);
+    options.limits.cpuSeconds = limits.cpuSeconds;
+    // No core files of hostile input left lying around.
+    options.limits.noCoreFile = true;
+    options.maxOutputBytes = ModelWire::maxReplyBytes;
 
     const auto started = Clock::now();
-    const auto pid = setup.nullInput >= 0 ? fork() : -1;
+    ChildProcessRunner child;
 
-    if (pid == 0)
-        runChild (setup);
-
-    close (pipeEnds[1]);
-
-    if (setup.nullInput >= 0)
-        close (setup.nullInput);
-
-    if (pid < 0)
+    if (! child.start (options))
     {
-        close (pipeEnds[0]);
         outcome.failure = std::string ("the importer could not be started: ") + std::strerror (errno);
         return outcome;
     }
 
-    const auto deadline = started + std::chrono::milliseconds (limits.wallClockMilliseconds);
-    std::string reply;
+    const auto deadline = started + milliseconds (limits.wallClockMilliseconds);
+    const auto timeLeft = [deadline]
+    { return std::chrono::duration_cast<milliseconds> (deadline - Clock::now()); };
     bool timedOut = false, tooLarge = false, cancelled = false, outOfMemory = false;
-    char buffer[65536];
 
     for (;;)
     {
@@ -193,42 +108,26 @@ Outcome run (const std::string& modelPath, const Limits& limits, const std::stri
             break;
         }
 
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (deadline - Clock::now()).count();
-
-        if (left <= 0)
+        if (timeLeft().count() <= 0)
         {
             timedOut = true;
             break;
         }
 
-        pollfd reading { pipeEnds[0], POLLIN, 0 };
-        const auto ready = poll (&reading, 1, (int) std::min<long long> (left, 50));
-
-        if (ready < 0 && errno != EINTR)
-            break;
-
-        if (ready <= 0)
-            continue;
-
-        const auto got = read (pipeEnds[0], buffer, sizeof (buffer));
-
-        if (got < 0 && (errno == EINTR || errno == EAGAIN))
-            continue;
-
-        if (got <= 0)
-            break;
-
-        if (reply.size() + (size_t) got > ModelWire::maxReplyBytes)
-        {
-            tooLarge = true;
-            break;
-        }
-
-        // The child must still be stopped and reaped when the reply cannot
-        // be held, so nothing is thrown from here.
+        // A reply that cannot be held is the import's failure, told as the
+        // others are, not an exception.
         try
         {
-            reply.append (buffer, (size_t) got);
+            const auto read = child.readOutput (std::min (timeLeft(), milliseconds (50)));
+
+            if (read == ChildProcessRunner::Output::ended)
+                break;
+
+            if (read == ChildProcessRunner::Output::tooMuch)
+            {
+                tooLarge = true;
+                break;
+            }
         }
         catch (const std::bad_alloc&)
         {
@@ -237,33 +136,19 @@ Outcome run (const std::string& modelPath, const Limits& limits, const std::stri
         }
     }
 
-    close (pipeEnds[0]);
-
     // The child has closed its end or is to be stopped; it gets what is left
     // of its time to exit on its own.
     if (timedOut || tooLarge || cancelled || outOfMemory)
-        kill (pid, SIGKILL);
-
-    int status = 0;
-
-    for (;;)
     {
-        const auto waited = waitpid (pid, &status, WNOHANG);
-
-        if (waited == pid)
-            break;
-
-        if (waited < 0 && errno != EINTR)
-            break;
-
-        if (Clock::now() >= deadline && ! timedOut)
-        {
-            timedOut = true;
-            kill (pid, SIGKILL);
-        }
-
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        child.kill (SIGKILL);
     }
+    else if (! child.waitForEnd (std::max (timeLeft(), milliseconds (0))))
+    {
+        timedOut = true;
+        child.kill (SIGKILL);
+    }
+
+    const auto ending = child.waitForEnd();
 
     if (cancelled)
         outcome.failure = "the import was cancelled";
@@ -271,13 +156,13 @@ Outcome run (const std::string& modelPath, const Limits& limits, const std::stri
         outcome.failure = "the importer's reply is larger than any model";
     else if (outOfMemory)
         outcome.failure = "the importer's reply does not fit in memory";
-    else if (WIFSIGNALED (status))
-        outcome.failure = describeSignal (WTERMSIG (status), timedOut, limits.wallClockMilliseconds);
+    else if (ending.signal != 0)
+        outcome.failure = describeSignal (ending.signal, timedOut, limits.wallClockMilliseconds);
     else if (timedOut)
         outcome.failure = describeSignal (0, true, limits.wallClockMilliseconds);
-    else if (! WIFEXITED (status) || WEXITSTATUS (status) != 0)
-        outcome.failure = describeExit (WIFEXITED (status) ? WEXITSTATUS (status) : ModelWire::helperFailed);
-    else if (std::string error; ! ModelWire::decode (reply, outcome.result, error))
+    else if (! ending.exited || ending.exitStatus != 0)
+        outcome.failure = describeExit (ending.exited ? ending.exitStatus : ModelWire::helperFailed);
+    else if (std::string error; ! ModelWire::decode (child.getOutput(), outcome.result, error))
         outcome.failure = "the importer's reply is malformed: " + error;
     else
         outcome.completed = true;
