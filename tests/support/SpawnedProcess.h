@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/ChildProcessRunner.h"
+
 #include <chrono>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,13 +20,6 @@ class SpawnedProcess
 public:
     using Environment = std::map<std::string, std::string>;
 
-    SpawnedProcess() = default;
-    SpawnedProcess (const SpawnedProcess&) = delete;
-    SpawnedProcess& operator= (const SpawnedProcess&) = delete;
-    SpawnedProcess (SpawnedProcess&& other) noexcept;
-    SpawnedProcess& operator= (SpawnedProcess&& other) noexcept;
-    ~SpawnedProcess();
-
     /** Starts the program; the descriptors in keepOpen are passed on to it
         under their own numbers. */
     bool start (const std::vector<std::string>& arguments,
@@ -31,7 +27,7 @@ public:
                 const std::string& outputFile,
                 const std::vector<int>& keepOpen = {});
 
-    pid_t getPid() const noexcept { return pid; }
+    pid_t getPid() const noexcept { return child != nullptr ? child->getPid() : -1; }
     bool isRunning();
 
     /** The exit status (128 + the signal's number for a process ended by a
@@ -44,8 +40,5 @@ public:
     static Environment currentEnvironment();
 
 private:
-    void reap (int status);
-
-    pid_t pid = -1;
-    std::optional<int> exitStatus;
+    std::unique_ptr<ChildProcessRunner> child;
 };
