@@ -1,6 +1,7 @@
 // Writes the seed corpus of the reply reader's fuzzer: small replies of each
 // kind the import helper gives, one file each, into the folder given.
 //     model_wire_fuzz_seeds <folder>
+#include "tests/tools/model-viewer/ModelReplyWriter.h"
 #include "tools/model-viewer/ModelWire.h"
 
 #include <filesystem>
@@ -11,17 +12,6 @@ using namespace OpenGL;
 
 namespace
 {
-Mesh triangle()
-{
-    Mesh mesh;
-    mesh.vertices.resize (3);
-    mesh.vertices[1].position = { 1.0f, 0.0f, 0.0f };
-    mesh.vertices[2].position = { 0.0f, 1.0f, 0.0f };
-    mesh.indices = { 0, 1, 2 };
-    mesh.diffuse = { 0.5f, 0.5f, 0.5f };
-    return mesh;
-}
-
 Image image (int width, int height, int channels)
 {
     Image result;
@@ -60,7 +50,7 @@ int main (int argc, char** argv)
     {
         ModelImport::Result plain;
         plain.data.directory = "/models";
-        plain.data.meshes = { triangle(), Mesh {}, triangle() };
+        plain.data.meshes = { triangleMesh(), Mesh {}, triangleMesh() };
         plain.data.meshes[2].transform[3] = { 1.0f, 2.0f, 3.0f, 1.0f };
         seeds.emplace_back ("plain", plain);
     }
@@ -71,9 +61,9 @@ int main (int argc, char** argv)
         textured.output = { "Texture failed to load at path: missing.png" };
         textured.data.loadedTextures = { { "texture_diffuse", "grille.png", 0 }, { "texture_specular", "missing.png", 1 }, { "texture_normal", "bumps.png", 2 } };
         textured.data.images = { image (4, 2, 3), Image {}, image (3, 5, 1) };
-        auto mesh = triangle();
+        auto mesh = triangleMesh();
         mesh.textures = { textured.data.loadedTextures[0], textured.data.loadedTextures[1], textured.data.loadedTextures[0], textured.data.loadedTextures[2] };
-        textured.data.meshes = { mesh, triangle() };
+        textured.data.meshes = { mesh, triangleMesh() };
         seeds.emplace_back ("textured", textured);
     }
 
@@ -84,7 +74,7 @@ int main (int argc, char** argv)
         ModelImport::Result shared;
         shared.data.loadedTextures = { { "texture_diffuse", std::string (1000, 'p'), 0 } };
         shared.data.images = { image (2, 2, 4) };
-        auto mesh = triangle();
+        auto mesh = triangleMesh();
         mesh.textures.assign (12, shared.data.loadedTextures[0]);
         shared.data.meshes.assign (8, mesh);
         seeds.emplace_back ("shared", shared);

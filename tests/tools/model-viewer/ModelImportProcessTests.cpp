@@ -3,6 +3,7 @@
 // fixture is contained in the child, and every way a child can end is told
 // apart. The hostile files are never imported in this process.
 #include "tests/support/HostileFixtures.h"
+#include "tests/tools/model-viewer/ModelReplyWriter.h"
 
 #include "opengl/partmodels/Model.h"
 #include "tools/model-viewer/ModelImportProcess.h"
@@ -14,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -163,58 +163,18 @@ TEST (ModelImportProcess, AReplyTooLargeForMemoryIsAFailureNotAnException)
     // A helper that writes what a hostile file made of it: one long texture
     // path named by every four bytes of about 290 KB.
     ScopedFolder folder;
-    std::string reply ("VDLMODEL\1\0\0\0", 12);
-    const auto number = [&reply] (std::uint32_t n)
-    { reply.append (reinterpret_cast<const char*> (&n), 4); };
-
-    number (0);
-    number (0);
-    number (0);
-    number (1);
-    number (15);
-    reply += "texture_diffuse";
-    number (65535);
-    reply += std::string (65535, 'p');
-    reply += std::string (20, '\0');
-    number (1);
-    number (0);
-    number (0);
-    number (56000);
-    reply += std::string (56000 * 4, '\0');
-    reply += std::string (26 * 4, '\0');
-    reply += "END.";
-
+    const auto reply = repeatedTextureReply (0, 64 * 1024 - 1, 56000);
     const auto replyFile = folder.folder.getChildFile ("reply");
     ASSERT_TRUE (replyFile.replaceWithData (reply.data(), reply.size()));
     const auto helper = writeScript (folder.folder, "hostile", "exec cat '" + replyFile.getFullPathName().toStdString() + "'");
     const auto model = shippedModels().getChildFile ("Q-Pin.dae").getFullPathName().toStdString();
 
-    const auto child = fork();
-    ASSERT_GE (child, 0);
+    const auto status = waitStatusUnderAddressSpaceCap (2048ull * 1024 * 1024, [&]
+                                                        {
+        const auto outcome = ModelImportProcess::run (model, testLimits(), helper);
+        return outcome.completed ? 11 : (outcome.failure.rfind ("the importer's reply is malformed", 0) == 0 ? 0 : 12); });
 
-    if (child == 0)
-    {
-        struct rlimit cap
-        {
-        };
-        cap.rlim_cur = cap.rlim_max = 2048ull * 1024 * 1024;
-
-        if (setrlimit (RLIMIT_AS, &cap) != 0)
-            _exit (10);
-
-        try
-        {
-            const auto outcome = ModelImportProcess::run (model, testLimits(), helper);
-            _exit (outcome.completed ? 11 : (outcome.failure.rfind ("the importer's reply is malformed", 0) == 0 ? 0 : 12));
-        }
-        catch (...)
-        {
-            _exit (13);
-        }
-    }
-
-    int status = 0;
-    ASSERT_EQ (waitpid (child, &status, 0), child);
+    ASSERT_NE (status, -1);
     ASSERT_TRUE (WIFEXITED (status)) << "ended on signal " << (WIFSIGNALED (status) ? WTERMSIG (status) : 0);
     EXPECT_EQ (WEXITSTATUS (status), 0) << "11: accepted, 12: another failure, 13: threw";
 #endif

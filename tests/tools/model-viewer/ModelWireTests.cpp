@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,16 +41,6 @@ Mesh emptyMesh()
     return {};
 }
 
-Mesh triangle()
-{
-    Mesh mesh;
-    mesh.vertices.resize (3);
-    mesh.vertices[1].position = { 1.0f, 0.0f, 0.0f };
-    mesh.vertices[2].position = { 0.0f, 1.0f, 0.0f };
-    mesh.indices = { 0, 1, 2 };
-    return mesh;
-}
-
 std::string encodeMeshes (std::vector<Mesh> meshes)
 {
     ModelImport::Result result;
@@ -69,38 +58,12 @@ std::string texturedTriangles (int count)
 
     for (int i = 0; i < count; ++i)
     {
-        auto mesh = triangle();
+        auto mesh = triangleMesh();
         mesh.textures.assign (4, texture);
         result.data.meshes.push_back (mesh);
     }
 
     return ModelWire::encode (result);
-}
-
-/** A helper's reply that names one texture with long names many times over. */
-std::string repeatedTextureReply (std::size_t typeBytes, std::size_t pathBytes, std::uint32_t references, std::uint32_t vertices = 0)
-{
-    ModelReplyWriter w;
-    w.begin();
-    w.lines (0);
-    w.lines (0);
-    w.string ("models");
-    w.number<std::uint32_t> (1);
-    w.string (typeBytes == 0 ? std::string ("texture_diffuse") : std::string (typeBytes, 't'));
-    w.string (std::string (pathBytes, 'p'));
-    w.emptyImage();
-    w.number<std::uint32_t> (1);
-    w.number (vertices);
-    w.bytes.append (vertices * sizeof (Vertex), '\0');
-    w.number<std::uint32_t> (0);
-    w.number<std::uint32_t> (references);
-
-    for (std::uint32_t i = 0; i < references; ++i)
-        w.number<std::uint32_t> (0);
-
-    w.material();
-    w.end();
-    return std::move (w.bytes);
 }
 
 /** A reply of many items that each cost more decoded than they take. */
@@ -155,7 +118,7 @@ TEST (ModelWireBounds, DecodingHoldsNoMoreThanASmallMultipleOfAnyReply)
         { "two thousand textured triangles", texturedTriangles (2000), true },
         { "lines, textures and meshes as small as they come", manyItemsReply (100000, 20000, 20000), true },
         { "a mesh with neither vertices nor indices", encodeMeshes ({ emptyMesh() }), true },
-        { "an empty mesh between two triangles", encodeMeshes ({ triangle(), emptyMesh(), triangle() }), true },
+        { "an empty mesh between two triangles", encodeMeshes ({ triangleMesh(), emptyMesh(), triangleMesh() }), true },
     };
 
     for (const auto& c : cases)
@@ -198,7 +161,7 @@ TEST (ModelWireBounds, TheShippedModelsDecodeWellWithinTheBound)
 
 TEST (ModelWireBounds, ReadsMeshesWithoutVerticesOrIndicesAsEmpty)
 {
-    const auto decoded = decodeCounting (encodeMeshes ({ triangle(), emptyMesh() }));
+    const auto decoded = decodeCounting (encodeMeshes ({ triangleMesh(), emptyMesh() }));
     ASSERT_TRUE (decoded.accepted) << decoded.error;
     ASSERT_EQ (decoded.result.data.meshes.size(), 2u);
     EXPECT_EQ (decoded.result.data.meshes[0].indices, (std::vector<unsigned int> { 0, 1, 2 }));
@@ -215,35 +178,14 @@ TEST (ModelWireBounds, AHostileReplyUnderAnAddressSpaceCapIsRefusedNotThrown)
     const auto reply = repeatedTextureReply (0, 64 * 1024 - 1, 56000);
     ASSERT_LT (reply.size(), 300u * 1024);
 
-    const auto child = fork();
-    ASSERT_GE (child, 0);
+    const auto status = waitStatusUnderAddressSpaceCap (1024ull * 1024 * 1024, [&reply]
+                                                        {
+        ModelImport::Result result;
+        std::string error;
+        const auto accepted = ModelWire::decode (reply, result, error);
+        return accepted ? 11 : (result.data.meshes.empty() && ! error.empty() ? 0 : 12); });
 
-    if (child == 0)
-    {
-        struct rlimit cap
-        {
-        };
-        cap.rlim_cur = cap.rlim_max = 1024ull * 1024 * 1024;
-
-        if (setrlimit (RLIMIT_AS, &cap) != 0)
-            _exit (10);
-
-        // Nothing of the test framework runs on in this copy of the process.
-        try
-        {
-            ModelImport::Result result;
-            std::string error;
-            const auto accepted = ModelWire::decode (reply, result, error);
-            _exit (accepted ? 11 : (result.data.meshes.empty() && ! error.empty() ? 0 : 12));
-        }
-        catch (...)
-        {
-            _exit (13);
-        }
-    }
-
-    int status = 0;
-    ASSERT_EQ (waitpid (child, &status, 0), child);
+    ASSERT_NE (status, -1);
     ASSERT_TRUE (WIFEXITED (status)) << "ended on signal " << (WIFSIGNALED (status) ? WTERMSIG (status) : 0);
     EXPECT_EQ (WEXITSTATUS (status), 0) << "11: accepted, 12: refused but not emptied, 13: threw";
 #endif
