@@ -1,5 +1,6 @@
 #include "app/MainComponent.h"
 #include "app/RiggingCalcComponent.h"
+#include "tests/support/XmlElements.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -37,13 +38,8 @@ TEST_F (MainComponentTest, SavesVersionWidthHeightAndTheRiggingPanelBelow)
     juce::XmlElement element ("MainComponent");
     component.saveToXml (&element);
 
-    ASSERT_EQ (element.getNumAttributes(), 3);
-    EXPECT_EQ (element.getAttributeName (0), "version");
-    EXPECT_EQ (element.getAttributeValue (0), "1");
-    EXPECT_EQ (element.getAttributeName (1), "width");
-    EXPECT_EQ (element.getAttributeValue (1), "1200");
-    EXPECT_EQ (element.getAttributeName (2), "height");
-    EXPECT_EQ (element.getAttributeValue (2), "800");
+    EXPECT_EQ (attributeNames (element), juce::StringArray ({ "version", "width", "height" }));
+    EXPECT_EQ (attributeValues (element), juce::StringArray ({ "1", "1200", "800" }));
 
     ASSERT_EQ (element.getNumChildElements(), 1);
     const auto* panel = element.getChildElement (0);

@@ -1,4 +1,5 @@
 #include "tests/support/MockLineArray.h"
+#include "tests/support/XmlElements.h"
 
 #include "app/CompactTextLookAndFeel.h"
 #include "app/RiggingCalcComponent.h"
@@ -450,9 +451,8 @@ TEST_F (RiggingPanelTest, SavesTheArrayAndBothViewsBelowItsVersion)
     juce::XmlElement element ("RiggingComponent");
     panel.saveToXml (&element);
 
-    ASSERT_EQ (element.getNumAttributes(), 1);
-    EXPECT_EQ (element.getAttributeName (0), "version");
-    EXPECT_EQ (element.getAttributeValue (0), "1");
+    EXPECT_EQ (attributeNames (element), juce::StringArray ({ "version" }));
+    EXPECT_EQ (attributeValues (element), juce::StringArray ({ "1" }));
 
     ASSERT_EQ (element.getNumChildElements(), 3);
     EXPECT_EQ (element.getChildElement (0)->getTagName(), "LineArray");

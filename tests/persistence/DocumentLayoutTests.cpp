@@ -108,11 +108,8 @@ TEST (DocumentLayout, AppVersionIsTheExecutablesFileVersion)
     juce::XmlElement root ("VDL");
     manager.saveToXml (&root);
 
-    ASSERT_EQ (root.getNumAttributes(), 2);
-    EXPECT_EQ (root.getAttributeName (0), "version");
-    EXPECT_EQ (root.getAttributeValue (0), "1");
-    EXPECT_EQ (root.getAttributeName (1), "appVersion");
-    EXPECT_EQ (root.getAttributeValue (1), getExecutableFileVersion());
+    EXPECT_EQ (attributeNames (root), juce::StringArray ({ "version", "appVersion" }));
+    EXPECT_EQ (attributeValues (root), juce::StringArray ("1", getExecutableFileVersion()));
 }
 
 TEST (DocumentLayout, SpecialCharactersSurviveSavingAndRestoring)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "persistence/PersistentObjectBase.h"
+#include "tests/support/XmlElements.h"
 
 #include <juce_core/juce_core.h>
 
@@ -103,30 +104,4 @@ inline bool writeBytes (const juce::File& file, const std::string& bytes)
         return file.deleteFile() && file.create().wasOk();
 
     return file.replaceWithData (bytes.data(), bytes.size());
-}
-
-/** The names of an element's attributes, in the order they stand. */
-inline juce::StringArray attributeNames (const juce::XmlElement& element)
-{
-    juce::StringArray names;
-
-    for (int i = 0; i < element.getNumAttributes(); ++i)
-        names.add (element.getAttributeName (i));
-
-    return names;
-}
-
-inline juce::StringArray childTags (const juce::XmlElement& element)
-{
-    juce::StringArray tags;
-
-    for (auto* child : element.getChildIterator())
-        tags.add (child->getTagName());
-
-    return tags;
-}
-
-inline juce::String asText (const juce::XmlElement& element)
-{
-    return element.toString (juce::XmlElement::TextFormat().withoutHeader());
 }

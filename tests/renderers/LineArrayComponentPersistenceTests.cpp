@@ -1,4 +1,5 @@
 #include "tests/renderers/LineArrayComponentTestSupport.h"
+#include "tests/support/XmlElements.h"
 
 #include "persistence/AttributeValues.h"
 
@@ -12,16 +13,6 @@ using namespace ArrayViewTesting;
 
 namespace
 {
-juce::StringArray attributeNames (const juce::XmlElement& element)
-{
-    juce::StringArray names;
-
-    for (int i = 0; i < element.getNumAttributes(); ++i)
-        names.add (element.getAttributeName (i));
-
-    return names;
-}
-
 std::unique_ptr<juce::XmlElement> save (const LineArrayComponent& view)
 {
     auto element = std::make_unique<juce::XmlElement> (view.getTypeName());
