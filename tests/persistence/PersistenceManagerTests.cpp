@@ -322,47 +322,43 @@ TEST (PersistenceManager, SavingOverAnExistingFileReplacesItsWholeContent)
     EXPECT_EQ (fileNamesIn (fixture.folder.folder), juce::StringArray ({ "Manager Test", "fresh.vdl", "project.vdl" }));
 }
 
-TEST (PersistenceManager, FailedWriteKeepsTheOldFile)
+TEST (PersistenceManager, FailedOrCutShortWriteKeepsTheOldFile)
 {
-    ManagerWithChild fixture;
-    const auto project = fixture.folder.getFile ("project.vdl");
-    const std::string oldContent = "<VDL version=\"1\"><MainWindow version=\"1\" value=\"1\"/></VDL>";
-    ASSERT_TRUE (writeBytes (project, oldContent));
-
+    // Cut short: the disk fills up part-way through, the first bytes are
+    // written and the rest is not. The framework's own file writer would
+    // then put the front of the new document in the old one's place.
+    const struct
     {
-        ScopedFileSizeLimit noFileMayGrow (0);
-        ASSERT_TRUE (noFileMayGrow.active);
-        const auto saved = fixture.manager.save (&project);
-        EXPECT_TRUE (saved.failed());
-        EXPECT_EQ (saved.getErrorMessage(), "File too large");
-    }
+        const char* name;
+        rlim_t fileSizeLimit;
+    } cases[] {
+        { "no file may grow", 0 },
+        { "room for the header only", 40 },
+    };
 
-    EXPECT_EQ (readBytes (project), oldContent);
-    EXPECT_EQ (fileNamesIn (fixture.folder.folder), juce::StringArray ({ "Manager Test", "project.vdl" }));
-
-    // Once writing works again, saving does replace it.
-    EXPECT_TRUE (fixture.manager.save (&project).wasOk());
-    EXPECT_NE (readBytes (project), oldContent);
-}
-
-TEST (PersistenceManager, WriteCutShortKeepsTheOldFile)
-{
-    // The disk fills up part-way through: the first bytes are written, the
-    // rest is not. The framework's own file writer would then put the front
-    // of the new document in the old one's place.
-    ManagerWithChild fixture;
-    const auto project = fixture.folder.getFile ("project.vdl");
-    const std::string oldContent = "<VDL version=\"1\"><MainWindow version=\"1\" value=\"1\"/></VDL>";
-    ASSERT_TRUE (writeBytes (project, oldContent));
-
+    for (const auto& c : cases)
     {
-        ScopedFileSizeLimit roomForTheHeaderOnly (40);
-        ASSERT_TRUE (roomForTheHeaderOnly.active);
-        EXPECT_EQ (fixture.manager.save (&project).getErrorMessage(), "File too large");
-    }
+        SCOPED_TRACE (c.name);
+        ManagerWithChild fixture;
+        const auto project = fixture.folder.getFile ("project.vdl");
+        const std::string oldContent = "<VDL version=\"1\"><MainWindow version=\"1\" value=\"1\"/></VDL>";
+        ASSERT_TRUE (writeBytes (project, oldContent));
 
-    EXPECT_EQ (readBytes (project), oldContent);
-    EXPECT_EQ (fileNamesIn (fixture.folder.folder), juce::StringArray ({ "Manager Test", "project.vdl" }));
+        {
+            ScopedFileSizeLimit limit (c.fileSizeLimit);
+            ASSERT_TRUE (limit.active);
+            const auto saved = fixture.manager.save (&project);
+            EXPECT_TRUE (saved.failed());
+            EXPECT_EQ (saved.getErrorMessage(), "File too large");
+        }
+
+        EXPECT_EQ (readBytes (project), oldContent);
+        EXPECT_EQ (fileNamesIn (fixture.folder.folder), juce::StringArray ({ "Manager Test", "project.vdl" }));
+
+        // Once writing works again, saving does replace it.
+        EXPECT_TRUE (fixture.manager.save (&project).wasOk());
+        EXPECT_NE (readBytes (project), oldContent);
+    }
 }
 
 TEST (PersistenceManager, FailedWriteOfLastRunKeepsTheOldLastRun)
