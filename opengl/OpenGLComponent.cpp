@@ -121,7 +121,8 @@ void OpenGLComponent::renderOpenGL()
     if (keeping && sceneBuffer != nullptr && sceneBuffer->hasPicture (viewport.getWidth(), viewport.getHeight()))
     {
         if (sceneBuffer->draw (viewport))
-            ++pictureResolves;
+            listeners.call ([this] (Listener& l)
+                            { l.pictureResolved (*this); });
     }
     else
         renderScene();
@@ -151,7 +152,8 @@ void OpenGLComponent::renderScene()
     logOpenGLErrors ("OpenGLComponent::renderOpenGL pre performOpenGLRendering");
 
     performOpenGLRendering();
-    ++sceneRenders;
+    listeners.call ([this] (Listener& l)
+                    { l.sceneDrawn (*this); });
 }
 
 void OpenGLComponent::openGLContextClosing()
@@ -241,6 +243,16 @@ void OpenGLComponent::invalidateScene()
 
     if (context != nullptr)
         context->triggerRepaint();
+}
+
+void OpenGLComponent::addListener (Listener* listener)
+{
+    listeners.add (listener);
+}
+
+void OpenGLComponent::removeListener (Listener* listener)
+{
+    listeners.remove (listener);
 }
 
 float OpenGLComponent::getZoom() const

@@ -1,4 +1,5 @@
 #include "tests/support/OpenGLTestWindow.h"
+#include "tests/support/SceneDrawCounter.h"
 
 #include "opengl/OpenGLErrors.h"
 
@@ -447,6 +448,7 @@ TriangleFrame drawTriangle (bool multisampleWindow, bool keepScene)
 
     TestHost host (multisampleWindow);
     ProbeComponent probe;
+    const SceneDrawCounter drawn { probe };
     probe.setColour (OpenGL::OpenGLComponent::backgroundColourId, juce::Colours::black);
     probe.setSceneCaching (keepScene);
 
@@ -507,7 +509,7 @@ TriangleFrame drawTriangle (bool multisampleWindow, bool keepScene)
     host.runAfterNextFrame ([&frame]
                             { frame.pixels = readResolvedPixels (hostWidth, hostHeight); });
     closeWindow (host);
-    frame.sceneRenders = probe.getSceneRenderCount();
+    frame.sceneRenders = drawn.getSceneRenderCount();
     return frame;
 }
 } // namespace
@@ -575,6 +577,7 @@ TEST (ComponentHost, AKeptSceneIsResolvedInTheFrameThatDrewItAndOnlyCopiedAfter)
 {
     TestHost host (false);
     ProbeComponent probe;
+    const SceneDrawCounter drawn { probe };
     probe.setSceneCaching (true);
     host.addAndMakeVisible (probe);
     host.addOpenGLComponent (&probe);
@@ -588,7 +591,7 @@ TEST (ComponentHost, AKeptSceneIsResolvedInTheFrameThatDrewItAndOnlyCopiedAfter)
     // thread right after the frame.
     std::vector<std::pair<int, int>> afterFrames;
     const auto note = [&]
-    { afterFrames.emplace_back (probe.getSceneRenderCount(), probe.getPictureResolveCount()); };
+    { afterFrames.emplace_back (drawn.getSceneRenderCount(), drawn.getPictureResolveCount()); };
 
     constexpr int changes = 3;
 
@@ -613,6 +616,7 @@ TEST (ComponentHost, AKeptSceneKeepsItsProgramsWhenItsSizeChanges)
 {
     TestHost host (false);
     ProbeComponent probe;
+    const SceneDrawCounter drawn { probe };
     probe.setSceneCaching (true);
     host.addAndMakeVisible (probe);
     host.addOpenGLComponent (&probe);
@@ -640,7 +644,7 @@ TEST (ComponentHost, AKeptSceneKeepsItsProgramsWhenItsSizeChanges)
     const auto note = [&]
     {
         programs.push_back (livePrograms());
-        scenes.push_back (probe.getSceneRenderCount());
+        scenes.push_back (drawn.getSceneRenderCount());
     };
 
     ASSERT_TRUE (host.runAfterNextFrame (note));
