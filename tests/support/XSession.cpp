@@ -5,9 +5,12 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <thread>
 
 #include <poll.h>
@@ -89,7 +92,10 @@ XSession::~XSession()
 {
     display.reset();
     windowManager.kill();
-    server.kill();
+
+    // Ended as a server is shut down, so that it removes its lock file and
+    // its socket, which would otherwise stay behind in /tmp.
+    server.stop (std::chrono::seconds (10));
 }
 
 void XSession::killServer()
@@ -125,7 +131,7 @@ bool XSession::startServer (const std::string& logFolder)
     {
         const auto number = first + (offset + i) % count;
 
-        if (access (("/tmp/.X" + std::to_string (number) + "-lock").c_str(), F_OK) == 0 || access (("/tmp/.X11-unix/X" + std::to_string (number)).c_str(), F_OK) == 0)
+        if (isDisplayInUse (number))
             continue;
 
         if (startServerOn (number, logFolder))
@@ -140,6 +146,19 @@ bool XSession::startServer (const std::string& logFolder)
         startError = "no free display from " + std::to_string (first) + " to " + std::to_string (last);
 
     return false;
+}
+
+bool XSession::isDisplayInUse (int number)
+{
+    // A server that was killed leaves its lock file and its socket behind;
+    // only a lock of a live process counts (as the server itself judges).
+    std::ifstream lock ("/tmp/.X" + std::to_string (number) + "-lock");
+    long pid = 0;
+
+    if (! (lock >> pid) || pid <= 0)
+        return false;
+
+    return ::kill (static_cast<pid_t> (pid), 0) == 0 || errno == EPERM;
 }
 
 std::optional<std::pair<int, int>> XSession::getDisplayRange()

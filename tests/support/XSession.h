@@ -149,6 +149,7 @@ private:
     bool startServer (const std::string& logFolder);
     bool startServerOn (std::optional<int> number, const std::string& logFolder);
     static std::optional<std::pair<int, int>> getDisplayRange();
+    static bool isDisplayInUse (int number);
     bool startWindowManager (const std::string& homeFolder, const std::string& logFolder);
     bool hasWindowManager() const;
     bool runXdotool (const std::vector<std::string>& arguments) const;
