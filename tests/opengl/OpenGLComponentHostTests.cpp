@@ -21,6 +21,11 @@ namespace
 constexpr int hostWidth = 320;
 constexpr int hostHeight = 200;
 
+// Software OpenGL under the sanitizers on a loaded machine with two cores
+// draws a few frames a second; the deadline only keeps a stuck host from
+// hanging the test.
+constexpr int frameSeriesDeadlineMs = 180000;
+
 /** The viewport the host gives a child: its bounds with y measured upwards. */
 juce::Rectangle<int> expectedViewport (juce::Rectangle<int> bounds)
 {
@@ -329,7 +334,7 @@ TEST (ComponentHost, LogsTheContextItGotAndNoErrorsOverHundredsOfFramesWithOrdin
         editor.repaint();
         picture.repaint();
         return host.getFrameCount() >= 300; },
-                            15000));
+                            frameSeriesDeadlineMs));
     closeWindow (host);
 
     EXPECT_EQ (logger.countLinesContaining ("openGL error"), 0) << logger.getLines().joinIntoString ("\n");
