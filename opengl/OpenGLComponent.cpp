@@ -94,6 +94,17 @@ void OpenGLComponent::drawChangedScene()
         sceneChanged = true;
 }
 
+void OpenGLComponent::resolveChangedScene()
+{
+    const juce::ScopedLock sl (lock);
+
+    if (sceneBuffer == nullptr || ! keepScene || continuousRepaint)
+        return;
+
+    if (sceneBuffer->resolve())
+        ++pictureResolves;
+}
+
 void OpenGLComponent::renderOpenGL()
 {
     const juce::ScopedLock sl (lock);
