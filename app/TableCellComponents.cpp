@@ -7,50 +7,24 @@
 #include <cmath>
 
 TableCellComboBoxComponent::TableCellComboBoxComponent (juce::TableListBox& ownerToUse, IEditableTable* editableTableToUse)
-    : juce::ComboBox (juce::String())
-    , owner (ownerToUse)
-    , editableTable (editableTableToUse)
+    : TableCell (ownerToUse, editableTableToUse)
 {
     onChange = [this]
-    {
-        editableTable->setCellValue (columnId, row, getText());
-    };
+    { setCellValue (getText()); };
 }
 
 void TableCellComboBoxComponent::setRowAndColumn (int newRow, int newColumnId)
 {
-    row = newRow;
-    columnId = newColumnId;
-    setText (editableTable->getCellText (columnId, row), juce::dontSendNotification);
-}
-
-void TableCellComboBoxComponent::mouseDown (const juce::MouseEvent& e)
-{
-    owner.selectRowsBasedOnModifierKeys (row, e.mods, false);
-    juce::ComboBox::mouseDown (e);
+    TableCell::setRowAndColumn (newRow, newColumnId);
+    setText (getCellText(), juce::dontSendNotification);
 }
 
 //==============================================================================
 TableCellSliderComponent::TableCellSliderComponent (juce::TableListBox& ownerToUse, IEditableTable* editableTableToUse)
-    : owner (ownerToUse)
-    , editableTable (editableTableToUse)
+    : TableCell (ownerToUse, editableTableToUse)
 {
     onValueChange = [this]
-    {
-        editableTable->setCellValue (columnId, row, getTextFromValue (getValue()));
-    };
-}
-
-void TableCellSliderComponent::setRowAndColumn (int newRow, int newColumnId)
-{
-    row = newRow;
-    columnId = newColumnId;
-}
-
-void TableCellSliderComponent::mouseDown (const juce::MouseEvent& e)
-{
-    owner.selectRowsBasedOnModifierKeys (row, e.mods, false);
-    juce::Slider::mouseDown (e);
+    { setCellValue (getTextFromValue (getValue())); };
 }
 
 //==============================================================================

@@ -8,56 +8,80 @@
 
 #include <memory>
 
+/** An editor in a table cell: it knows its cell, and a click on it selects
+    the cell's row as a click on the row itself would.
+*/
+template <typename Editor>
+class TableCell : public Editor
+{
+public:
+    /** Moves the editor to a cell, without telling anyone. */
+    virtual void setRowAndColumn (int newRow, int newColumnId)
+    {
+        row = newRow;
+        columnId = newColumnId;
+    }
+
+    int getRow() const noexcept { return row; }
+    int getColumnId() const noexcept { return columnId; }
+
+    void mouseDown (const juce::MouseEvent& e) override
+    {
+        owner.selectRowsBasedOnModifierKeys (row, e.mods, false);
+        Editor::mouseDown (e);
+    }
+
+protected:
+    TableCell (juce::TableListBox& ownerToUse, IEditableTable* editableTableToUse)
+        : owner (ownerToUse)
+        , editableTable (editableTableToUse)
+    {
+    }
+
+    /** The text the table has for the editor's cell. */
+    juce::String getCellText() const { return editableTable->getCellText (columnId, row); }
+
+    /** What the editor now holds goes to the table as text; the table
+        decides what becomes of it.
+    */
+    void setCellValue (const juce::String& text) { editableTable->setCellValue (columnId, row, text); }
+
+private:
+    juce::TableListBox& owner;
+    IEditableTable* editableTable;
+    int row = 0;
+    int columnId = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (TableCell)
+};
+
 /** A drop-down in a table cell. What the user chooses or types goes to the
     table as text; the table decides what becomes of it.
 */
-class TableCellComboBoxComponent final : public juce::ComboBox
+class TableCellComboBoxComponent final : public TableCell<juce::ComboBox>
 {
 public:
     TableCellComboBoxComponent (juce::TableListBox& owner, IEditableTable* editableTable);
 
     /** Moves the editor to a cell and shows that cell's text, without
         telling anyone: the value came from the model. */
-    void setRowAndColumn (int newRow, int newColumnId);
-
-    int getRow() const noexcept { return row; }
-    int getColumnId() const noexcept { return columnId; }
-
-    void mouseDown (const juce::MouseEvent& e) override;
+    void setRowAndColumn (int newRow, int newColumnId) override;
 
 private:
-    juce::TableListBox& owner;
-    IEditableTable* editableTable;
-    int row = 0;
-    int columnId = 0;
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TableCellComboBoxComponent)
+    JUCE_LEAK_DETECTOR (TableCellComboBoxComponent)
 };
 
 /** A slider in a table cell; its value reaches the table as the text it
     shows, so the model gets exactly what the user saw. Made only as one of
     the two aiming-angle editors.
 */
-class TableCellSliderComponent : public juce::Slider
+class TableCellSliderComponent : public TableCell<juce::Slider>
 {
-public:
-    void setRowAndColumn (int newRow, int newColumnId);
-
-    int getRow() const noexcept { return row; }
-    int getColumnId() const noexcept { return columnId; }
-
-    void mouseDown (const juce::MouseEvent& e) override;
-
 protected:
     TableCellSliderComponent (juce::TableListBox& owner, IEditableTable* editableTable);
 
 private:
-    juce::TableListBox& owner;
-    IEditableTable* editableTable;
-    int row = 0;
-    int columnId = 0;
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TableCellSliderComponent)
+    JUCE_LEAK_DETECTOR (TableCellSliderComponent)
 };
 
 /** The aiming angle in single-pick-point mode: the slider steps through the

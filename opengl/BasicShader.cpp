@@ -46,34 +46,16 @@ constexpr GLsizei vertexStride = 5 * sizeof (float);
 } // namespace
 
 BasicShader::BasicShader (juce::OpenGLContext& context)
-    : program (context)
+    : ShaderProgram (context, basicVertexSource, basicFragmentSource)
 {
-    // A failed stage shows up as a failed link, which is the one result that
-    // decides whether the uniforms exist.
-    program.addVertexShader (basicVertexSource);
-    program.addFragmentShader (basicFragmentSource);
-
-    if (program.link())
-    {
-        colorUniform = std::make_unique<Uniform> (program, "color");
-        modelMatrixUniform = std::make_unique<Uniform> (program, "modelMatrix");
-        projectionUniform = std::make_unique<Uniform> (program, "projection");
-        readTextureUniform = std::make_unique<Uniform> (program, "readTexture");
-        textureInUniform = std::make_unique<Uniform> (program, "textureIn");
-    }
+    colorUniform = findUniform ("color");
+    modelMatrixUniform = findUniform ("modelMatrix");
+    projectionUniform = findUniform ("projection");
+    readTextureUniform = findUniform ("readTexture");
+    textureInUniform = findUniform ("textureIn");
 }
 
 BasicShader::~BasicShader() = default;
-
-void BasicShader::use()
-{
-    program.use();
-}
-
-GLuint BasicShader::getProgramID()
-{
-    return program.getProgramID();
-}
 
 void BasicShader::enableAttributes()
 {

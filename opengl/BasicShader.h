@@ -1,6 +1,6 @@
 #pragma once
 
-#include "opengl/IShader.h"
+#include "opengl/ShaderProgram.h"
 
 #include <memory>
 
@@ -11,17 +11,13 @@ namespace OpenGL
     texture out. There is no view matrix; callers fold their view into the
     model matrix.
 */
-class BasicShader final : public IBasicShader
+class BasicShader final : public ShaderProgram<IBasicShader>
 {
 public:
-    /** Compiles and links at once; the context must be current. A program
-        that does not link leaves every setter without effect.
-    */
+    /** On the current context; see ShaderProgram. */
     explicit BasicShader (juce::OpenGLContext& context);
     ~BasicShader() override;
 
-    void use() override;
-    GLuint getProgramID() override;
     void enableAttributes() override;
     void disableAttributes() override;
 
@@ -33,9 +29,6 @@ public:
     void setTextureUnit (int unit) override;
 
 private:
-    using Uniform = juce::OpenGLShaderProgram::Uniform;
-
-    juce::OpenGLShaderProgram program;
     int positionLocation = 0;
     int textureCoordinateLocation = 1;
     std::unique_ptr<Uniform> colorUniform;

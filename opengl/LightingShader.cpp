@@ -98,41 +98,25 @@ void setMatrix (const std::unique_ptr<juce::OpenGLShaderProgram::Uniform>& unifo
 } // namespace
 
 LightingShader::LightingShader (juce::OpenGLContext& context)
-    : program (context)
+    : ShaderProgram (context, lightingVertexSource, lightingFragmentSource)
 {
-    program.addVertexShader (lightingVertexSource);
-    program.addFragmentShader (lightingFragmentSource);
-
-    if (program.link())
-    {
-        modelUniform = std::make_unique<Uniform> (program, "model");
-        projectionUniform = std::make_unique<Uniform> (program, "projection");
-        viewUniform = std::make_unique<Uniform> (program, "view");
-        normalMatrixUniform = std::make_unique<Uniform> (program, "normalMatrix");
-        lightPositionUniform = std::make_unique<Uniform> (program, "light.position");
-        lightAmbientUniform = std::make_unique<Uniform> (program, "light.ambient");
-        lightDiffuseUniform = std::make_unique<Uniform> (program, "light.diffuse");
-        lightSpecularUniform = std::make_unique<Uniform> (program, "light.specular");
-        materialAmbientUniform = std::make_unique<Uniform> (program, "material.ambient");
-        materialDiffuseUniform = std::make_unique<Uniform> (program, "material.diffuse");
-        materialSpecularUniform = std::make_unique<Uniform> (program, "material.specular");
-        useTextureUniform = std::make_unique<Uniform> (program, "useTexture");
-        viewPosUniform = std::make_unique<Uniform> (program, "viewPos");
-        materialShininessUniform = std::make_unique<Uniform> (program, "material.shininess");
-    }
+    modelUniform = findUniform ("model");
+    projectionUniform = findUniform ("projection");
+    viewUniform = findUniform ("view");
+    normalMatrixUniform = findUniform ("normalMatrix");
+    lightPositionUniform = findUniform ("light.position");
+    lightAmbientUniform = findUniform ("light.ambient");
+    lightDiffuseUniform = findUniform ("light.diffuse");
+    lightSpecularUniform = findUniform ("light.specular");
+    materialAmbientUniform = findUniform ("material.ambient");
+    materialDiffuseUniform = findUniform ("material.diffuse");
+    materialSpecularUniform = findUniform ("material.specular");
+    useTextureUniform = findUniform ("useTexture");
+    viewPosUniform = findUniform ("viewPos");
+    materialShininessUniform = findUniform ("material.shininess");
 }
 
 LightingShader::~LightingShader() = default;
-
-void LightingShader::use()
-{
-    program.use();
-}
-
-GLuint LightingShader::getProgramID()
-{
-    return program.getProgramID();
-}
 
 void LightingShader::enableAttributes()
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "opengl/IShader.h"
+#include "opengl/ShaderProgram.h"
 
 #include <memory>
 
@@ -10,17 +10,13 @@ namespace OpenGL
 /** The lighting shader: ambient, diffuse and specular light of one point
     light on a material or a diffuse texture.
 */
-class LightingShader final : public ILightingShader
+class LightingShader final : public ShaderProgram<ILightingShader>
 {
 public:
-    /** Compiles and links at once; the context must be current. A program
-        that does not link leaves every setter without effect.
-    */
+    /** On the current context; see ShaderProgram. */
     explicit LightingShader (juce::OpenGLContext& context);
     ~LightingShader() override;
 
-    void use() override;
-    GLuint getProgramID() override;
     void enableAttributes() override;
     void disableAttributes() override;
 
@@ -45,9 +41,6 @@ public:
     static glm::mat3 computeNormalMatrix (const glm::mat4& model);
 
 private:
-    using Uniform = juce::OpenGLShaderProgram::Uniform;
-
-    juce::OpenGLShaderProgram program;
     std::unique_ptr<Uniform> modelUniform;
     glm::mat4 modelMatrix { 1.0f };
     std::unique_ptr<Uniform> projectionUniform;

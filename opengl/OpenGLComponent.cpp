@@ -102,7 +102,8 @@ void OpenGLComponent::resolveChangedScene()
         return;
 
     if (sceneBuffer->resolve())
-        ++pictureResolves;
+        listeners.call ([this] (Listener& l)
+                        { l.pictureResolved (*this); });
 }
 
 void OpenGLComponent::renderOpenGL()
@@ -132,7 +133,8 @@ void OpenGLComponent::renderOpenGL()
     if (keeping && sceneBuffer != nullptr && sceneBuffer->hasPicture (viewport.getWidth(), viewport.getHeight()))
     {
         if (sceneBuffer->draw (viewport))
-            ++pictureResolves;
+            listeners.call ([this] (Listener& l)
+                            { l.pictureResolved (*this); });
     }
     else
         renderScene();
@@ -162,7 +164,8 @@ void OpenGLComponent::renderScene()
     logOpenGLErrors ("OpenGLComponent::renderOpenGL pre performOpenGLRendering");
 
     performOpenGLRendering();
-    ++sceneRenders;
+    listeners.call ([this] (Listener& l)
+                    { l.sceneDrawn (*this); });
 }
 
 void OpenGLComponent::openGLContextClosing()
@@ -252,6 +255,16 @@ void OpenGLComponent::invalidateScene()
 
     if (context != nullptr)
         context->triggerRepaint();
+}
+
+void OpenGLComponent::addListener (Listener* listener)
+{
+    listeners.add (listener);
+}
+
+void OpenGLComponent::removeListener (Listener* listener)
+{
+    listeners.remove (listener);
 }
 
 float OpenGLComponent::getZoom() const

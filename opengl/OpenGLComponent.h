@@ -89,22 +89,29 @@ public:
     */
     void invalidateScene();
 
-    /** As invalidateScene(), but asks for no frame: for a caller that knows
-        one follows (on the render thread before the component draws, with
-        the context repainting continuously, as a timing tool does).
+    /** Told of the component's drawing on the render thread, with the
+        component's lock held and the context current: a listener must not
+        call back into the component.
     */
-    void markSceneChanged() noexcept { sceneChanged = true; }
+    struct Listener
+    {
+        virtual ~Listener() = default;
 
-    /** How many times the scene has been drawn since the component was made:
-        once per frame without caching, once per change with it.
-    */
-    int getSceneRenderCount() const noexcept { return sceneRenders.load(); }
+        /** The scene was drawn: once per frame without caching, once per
+            change with it.
+        */
+        virtual void sceneDrawn (OpenGLComponent&) {}
 
-    /** How many times the samples of the kept scene have been resolved into
-        the picture that the frames show: once for each scene drawn, in the
-        frame that drew it.
-    */
-    int getPictureResolveCount() const noexcept { return pictureResolves.load(); }
+        /** The samples of the kept scene were resolved into the picture that
+            the frames show: once for each scene drawn, in the frame that drew
+            it.
+        */
+        virtual void pictureResolved (OpenGLComponent&) {}
+    };
+
+    /** Safe on any thread; remove a listener before it is destroyed. */
+    void addListener (Listener* listener);
+    void removeListener (Listener* listener);
 
     /** Bottom-left corner in the host's OpenGL window coordinates (y upwards);
         the host sets it when it lays out its children.
@@ -149,8 +156,8 @@ private:
     bool keepScene = false;
     std::unique_ptr<SceneBuffer> sceneBuffer;
     std::atomic<bool> sceneChanged { true };
-    std::atomic<int> sceneRenders { 0 };
-    std::atomic<int> pictureResolves { 0 };
+
+    juce::ListenerList<Listener, juce::Array<Listener*, juce::CriticalSection>> listeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OpenGLComponent)
 };

@@ -219,10 +219,14 @@ void OpenGLComponentHost::handleAsyncUpdate()
         triggerRepaint();
 }
 
-void OpenGLComponentHost::setFrameStartCallback (std::function<void()> callback)
+void OpenGLComponentHost::addListener (Listener* listener)
 {
-    const juce::ScopedLock sl (frameStartLock);
-    frameStart = std::move (callback);
+    listeners.add (listener);
+}
+
+void OpenGLComponentHost::removeListener (Listener* listener)
+{
+    listeners.remove (listener);
 }
 
 void OpenGLComponentHost::resized()
@@ -248,12 +252,8 @@ void OpenGLComponentHost::newOpenGLContextCreated()
 
 void OpenGLComponentHost::renderOpenGL()
 {
-    {
-        const juce::ScopedLock sl (frameStartLock);
-
-        if (frameStart)
-            frameStart();
-    }
+    listeners.call ([this] (Listener& l)
+                    { l.frameStarting (*this); });
 
     // The framework clears the errors pending when this hook returns, paints
     // the ordinary children into its own frame buffer, clears again and draws

@@ -6,7 +6,6 @@
 #include <juce_opengl/juce_opengl.h>
 
 #include <atomic>
-#include <functional>
 
 namespace OpenGL
 {
@@ -66,13 +65,19 @@ public:
     void setGatheringRepaints (bool shouldGather);
     bool isGatheringRepaints() const noexcept { return gatheringRepaints; }
 
-    /** Called on the render thread at the start of every frame, with the
-        context current and before the host takes any lock or draws: for
-        tools that time whole frames of the framework. Safe to set or clear
-        (with an empty function) at any time from any thread; it must not
-        call back into the host.
+    /** Told at the start of every frame, on the render thread with the
+        context current, before the host takes any lock or draws: for tools
+        that time whole frames of the framework. A listener must not call back
+        into the host; it may be added or removed at any time from any thread.
     */
-    void setFrameStartCallback (std::function<void()> callback);
+    struct Listener
+    {
+        virtual ~Listener() = default;
+        virtual void frameStarting (OpenGLComponentHost&) = 0;
+    };
+
+    void addListener (Listener* listener);
+    void removeListener (Listener* listener);
 
     void resized() override;
     void childrenChanged() override;
@@ -100,8 +105,7 @@ private:
     void handleAsyncUpdate() override;
 
     juce::CriticalSection lock;
-    juce::CriticalSection frameStartLock;
-    std::function<void()> frameStart;
+    juce::ListenerList<Listener, juce::Array<Listener*, juce::CriticalSection>> listeners;
     juce::OpenGLContext context;
     juce::Array<OpenGLComponent*> components;
     std::atomic<juce::CriticalSection*> frameLock { nullptr };

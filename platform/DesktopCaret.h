@@ -19,6 +19,9 @@ public:
 
     void setCaretPosition (const juce::Rectangle<int>& characterArea) override;
 
+    /** True from a move until the caret has stood still for the timeout. */
+    bool isBlinking() const { return blinker.isTimerRunning(); }
+
     static constexpr int defaultBlinkIntervalMs = 600;
     static constexpr int defaultBlinkTimeoutMs = 10000;
 

@@ -6,10 +6,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
-
-#include <unistd.h>
 
 namespace
 {
@@ -74,10 +73,19 @@ struct X11ConnectionLossHandler
             {
                 handled = true;
 
-                // Xlib's own exit status for a lost connection.
-                const Countdown deadline (std::chrono::milliseconds (X11ConnectionLoss::handlerDeadlineMs), []
-                                          { _exit (1); });
-                installed->saveWithTheMessageThreadStill();
+                {
+                    const Countdown deadline (std::chrono::milliseconds (X11ConnectionLoss::handlerDeadlineMs), []
+                                              { std::_Exit (X11ConnectionLoss::exitStatus); });
+                    installed->saveWithTheMessageThreadStill();
+                }
+
+                // Xlib would end the process by exit(), whose handlers and
+                // static destructors (the OpenGL driver's among them) would
+                // then run while the render thread and the framework's
+                // objects are still alive and in use: the process sometimes
+                // died by a signal instead. Everything worth keeping is on
+                // disk by now.
+                std::_Exit (X11ConnectionLoss::exitStatus);
             }
         }
 

@@ -9,9 +9,12 @@
     Xlib ends the process with exit status 1 as soon as its IO error handler
     returns; the framework's handler only asks the message loop to stop,
     which never gets the chance, so the ordinary shut-down and its save never
-    run. While one of these exists, Xlib's IO error handler first calls the
-    given function, once for the whole process, and then the handler that was
-    there before.
+    run. While one of these exists, Xlib's IO error handler calls the given
+    function, once for the whole process, and then ends the process at once
+    with exitStatus, running no exit handlers or static destructors: those
+    would run while the render thread and the framework's objects still
+    exist. The handler that was there before is called only while none of
+    these exists.
 
     The function runs inside Xlib on whichever thread found the connection
     broken, and must make no X call. Every change to the state is made on the
@@ -35,6 +38,9 @@ public:
 
     /** Puts the earlier handler back, if this one is still installed. */
     ~X11ConnectionLoss();
+
+    /** Xlib's own exit status for a lost connection. */
+    static constexpr int exitStatus = 1;
 
     static constexpr int messageThreadWaitMs = 2000;
     static constexpr int handlerDeadlineMs = 20000;

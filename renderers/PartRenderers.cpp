@@ -74,22 +74,7 @@ void drawPlaced (OpenGL::ILightingShader* shader, const OpenGL::Model* model, co
     shader->setModelMatrix (saved);
 }
 
-/** The part's model for the zoom: the one with fewer faces where the part is
-    only a few pixels across; without it (a file that did not import) the
-    finer one. A part whose own file did not import stays undrawn at every
-    zoom, as the log says.
-*/
-const OpenGL::Model* modelForZoom (const std::shared_ptr<OpenGL::Model>& model, const std::shared_ptr<OpenGL::Model>& distant, float pixelsPerInch)
-{
-    const auto hasMeshes = [] (const std::shared_ptr<OpenGL::Model>& m)
-    { return m != nullptr && ! m->getMeshes().empty(); };
-
-    if (pixelsPerInch > 0.0f && pixelsPerInch < distantPartsPixelsPerInch && hasMeshes (model) && hasMeshes (distant))
-        return distant.get();
-
-    return model.get();
-}
-
+/** A repository's model; without a repository, the one held before. */
 std::shared_ptr<OpenGL::Model> fetchModel (const std::shared_ptr<OpenGL::ModelRepository>& repository,
                                            const std::shared_ptr<OpenGL::Model>& current,
                                            unsigned int type)
@@ -99,29 +84,78 @@ std::shared_ptr<OpenGL::Model> fetchModel (const std::shared_ptr<OpenGL::ModelRe
 } // namespace
 
 //==============================================================================
-CrossbarRenderer::CrossbarRenderer() = default;
-CrossbarRenderer::~CrossbarRenderer() = default;
-
-void CrossbarRenderer::newOpenGLContextCreated()
+PartModels::PartModels (unsigned int modelType, unsigned int distantModelType) noexcept
+    : type (modelType)
+    , distantType (distantModelType)
 {
-    model = fetchModel (modelRepository, model, crossbarModel);
-    distantModel = fetchModel (modelRepository, distantModel, distantCrossbarModel);
 }
 
-void CrossbarRenderer::renderOpenGL()
+void PartModels::fetch (const std::shared_ptr<OpenGL::ModelRepository>& repository)
 {
-    drawPlaced (shader.get(), modelForZoom (model, distantModel, screenPixelsPerInch), framePlacement());
+    model = fetchModel (repository, model, type);
+    distantModel = fetchModel (repository, distantModel, distantType);
 }
 
-void CrossbarRenderer::openGLContextClosing()
+void PartModels::reset() noexcept
 {
     model.reset();
     distantModel.reset();
 }
 
+const OpenGL::Model* PartModels::forZoom (float pixelsPerInch) const
+{
+    const auto hasMeshes = [] (const std::shared_ptr<OpenGL::Model>& m)
+    { return m != nullptr && ! m->getMeshes().empty(); };
+
+    if (pixelsPerInch > 0.0f && pixelsPerInch < distantPartsPixelsPerInch && hasMeshes (model) && hasMeshes (distantModel))
+        return distantModel.get();
+
+    return model.get();
+}
+
+//==============================================================================
+template <typename RendererInterface>
+PlacedPartRenderer<RendererInterface>::PlacedPartRenderer (PartModels modelsToDraw, const glm::mat4& placementInFrame) noexcept
+    : models (std::move (modelsToDraw))
+    , placement (placementInFrame)
+{
+}
+
+template <typename RendererInterface>
+void PlacedPartRenderer<RendererInterface>::newOpenGLContextCreated()
+{
+    models.fetch (this->modelRepository);
+}
+
+template <typename RendererInterface>
+void PlacedPartRenderer<RendererInterface>::renderOpenGL()
+{
+    drawPlaced (this->shader.get(), models.forZoom (screenPixelsPerInch), placement);
+}
+
+template <typename RendererInterface>
+void PlacedPartRenderer<RendererInterface>::openGLContextClosing()
+{
+    models.reset();
+}
+
+template class PlacedPartRenderer<ICrossbarRenderer>;
+template class PlacedPartRenderer<IRearLinkRenderer>;
+
+CrossbarRenderer::CrossbarRenderer()
+    : PlacedPartRenderer ({ crossbarModel, distantCrossbarModel }, framePlacement())
+{
+}
+
+RearLinkRenderer::RearLinkRenderer()
+    : PlacedPartRenderer ({ rearLinkModel, distantRearLinkModel }, rearLinkPlacement())
+{
+}
+
 //==============================================================================
 FrameAssemblyRenderer::FrameAssemblyRenderer (std::shared_ptr<ILineArrayController> controllerToUse)
     : controller (std::move (controllerToUse))
+    , models (arrayFrameModel, distantArrayFrameModel)
     , crossbarRenderer (std::make_unique<CrossbarRenderer>())
 {
 }
@@ -130,8 +164,7 @@ FrameAssemblyRenderer::~FrameAssemblyRenderer() = default;
 
 void FrameAssemblyRenderer::newOpenGLContextCreated()
 {
-    model = fetchModel (modelRepository, model, arrayFrameModel);
-    distantModel = fetchModel (modelRepository, distantModel, distantArrayFrameModel);
+    models.fetch (modelRepository);
     crossbarRenderer->setShader (shader);
     crossbarRenderer->newOpenGLContextCreated();
 }
@@ -146,7 +179,7 @@ void FrameAssemblyRenderer::renderOpenGL()
 
     shader->setModelMatrix (saved * framePlacement());
 
-    if (const auto* toDraw = modelForZoom (model, distantModel, screenPixelsPerInch))
+    if (const auto* toDraw = models.forZoom (screenPixelsPerInch))
         toDraw->draw (*shader);
 
     if (controller != nullptr)
@@ -175,8 +208,7 @@ void FrameAssemblyRenderer::renderOpenGL()
 
 void FrameAssemblyRenderer::openGLContextClosing()
 {
-    model.reset();
-    distantModel.reset();
+    models.reset();
     crossbarRenderer->openGLContextClosing();
     crossbarRenderer->setShader ({});
 }
@@ -409,20 +441,23 @@ private:
 };
 
 //==============================================================================
-QRPinRenderer::QRPinRenderer() = default;
+QRPinRenderer::QRPinRenderer()
+    : models (qrPinModel, distantQrPinModel)
+{
+}
+
 QRPinRenderer::~QRPinRenderer() = default;
 
 void QRPinRenderer::newOpenGLContextCreated()
 {
-    model = fetchModel (modelRepository, model, qrPinModel);
-    distantModel = fetchModel (modelRepository, distantModel, distantQrPinModel);
+    models.fetch (modelRepository);
 }
 
 void QRPinRenderer::renderOpenGL()
 {
     if (! gathering)
     {
-        drawPlaced (shader.get(), modelForZoom (model, distantModel, screenPixelsPerInch), qrPinPlacement());
+        drawPlaced (shader.get(), models.forZoom (screenPixelsPerInch), qrPinPlacement());
         return;
     }
 
@@ -443,8 +478,7 @@ void QRPinRenderer::openGLContextClosing()
         batch->release();
 
     batch.reset();
-    model.reset();
-    distantModel.reset();
+    models.reset();
 }
 
 void QRPinRenderer::startGathering()
@@ -456,7 +490,7 @@ void QRPinRenderer::startGathering()
 void QRPinRenderer::drawGathered()
 {
     gathering = false;
-    const auto* toDraw = modelForZoom (model, distantModel, screenPixelsPerInch);
+    const auto* toDraw = models.forZoom (screenPixelsPerInch);
 
     if (shader != nullptr && toDraw != nullptr && ! gathered.empty() && juce::OpenGLContext::getCurrentContext() != nullptr)
     {
@@ -483,27 +517,6 @@ void QRPinRenderer::drawGathered()
     }
 
     gathered.clear();
-}
-
-//==============================================================================
-RearLinkRenderer::RearLinkRenderer() = default;
-RearLinkRenderer::~RearLinkRenderer() = default;
-
-void RearLinkRenderer::newOpenGLContextCreated()
-{
-    model = fetchModel (modelRepository, model, rearLinkModel);
-    distantModel = fetchModel (modelRepository, distantModel, distantRearLinkModel);
-}
-
-void RearLinkRenderer::renderOpenGL()
-{
-    drawPlaced (shader.get(), modelForZoom (model, distantModel, screenPixelsPerInch), rearLinkPlacement());
-}
-
-void RearLinkRenderer::openGLContextClosing()
-{
-    model.reset();
-    distantModel.reset();
 }
 
 //==============================================================================

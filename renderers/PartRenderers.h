@@ -15,13 +15,38 @@
 */
 constexpr float distantPartsPixelsPerInch = 11.0f;
 
-/** The beam with pins that crosses the array frame at a hoist. */
-class CrossbarRenderer final : public ICrossbarRenderer
+/** A part's two models, the finer one and the one with fewer faces, taken
+    from the repository in a new context and let go when it closes.
+*/
+class PartModels
 {
 public:
-    CrossbarRenderer();
-    ~CrossbarRenderer() override;
+    PartModels (unsigned int modelType, unsigned int distantModelType) noexcept;
 
+    /** Without a repository, keeps the models held before. */
+    void fetch (const std::shared_ptr<OpenGL::ModelRepository>& repository);
+    void reset() noexcept;
+
+    /** The model for the zoom: the one with fewer faces where the part is
+        only a few pixels across; without it (a file that did not import) the
+        finer one. A part whose own file did not import stays undrawn at
+        every zoom, as the log says.
+    */
+    const OpenGL::Model* forZoom (float pixelsPerInch) const;
+
+private:
+    unsigned int type, distantType;
+    std::shared_ptr<OpenGL::Model> model;
+    std::shared_ptr<OpenGL::Model> distantModel;
+};
+
+/** A part that is drawn with one of its two models at one place in the frame
+    of the caller's matrix.
+*/
+template <typename RendererInterface>
+class PlacedPartRenderer : public RendererInterface
+{
+public:
     void newOpenGLContextCreated() override;
     void renderOpenGL() override;
     void openGLContextClosing() override;
@@ -30,12 +55,25 @@ public:
     /** How many pixels an inch is on the screen, for the frames to come. */
     void setPixelsPerInch (float pixelsPerInch) noexcept { screenPixelsPerInch = pixelsPerInch; }
 
+protected:
+    PlacedPartRenderer (PartModels modelsToDraw, const glm::mat4& placementInFrame) noexcept;
+
 private:
-    std::shared_ptr<OpenGL::Model> model;
-    std::shared_ptr<OpenGL::Model> distantModel;
+    PartModels models;
+    glm::mat4 placement;
     float screenPixelsPerInch = 0.0f;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CrossbarRenderer)
+    JUCE_DECLARE_NON_COPYABLE (PlacedPartRenderer)
+};
+
+/** The beam with pins that crosses the array frame at a hoist. */
+class CrossbarRenderer final : public PlacedPartRenderer<ICrossbarRenderer>
+{
+public:
+    CrossbarRenderer();
+
+private:
+    JUCE_LEAK_DETECTOR (CrossbarRenderer)
 };
 
 /** The array frame of a hanging array, with a crossbar at each of the two
@@ -62,8 +100,7 @@ public:
 
 private:
     std::shared_ptr<ILineArrayController> controller;
-    std::shared_ptr<OpenGL::Model> model;
-    std::shared_ptr<OpenGL::Model> distantModel;
+    PartModels models;
     float screenPixelsPerInch = 0.0f;
     std::unique_ptr<CrossbarRenderer> crossbarRenderer;
 
@@ -120,8 +157,7 @@ public:
 private:
     class Batch;
 
-    std::shared_ptr<OpenGL::Model> model;
-    std::shared_ptr<OpenGL::Model> distantModel;
+    PartModels models;
     float screenPixelsPerInch = 0.0f;
     bool gathering = false;
     std::vector<glm::mat4> gathered;
@@ -131,26 +167,13 @@ private:
 };
 
 /** The rear link between a module and the next one. */
-class RearLinkRenderer final : public IRearLinkRenderer
+class RearLinkRenderer final : public PlacedPartRenderer<IRearLinkRenderer>
 {
 public:
     RearLinkRenderer();
-    ~RearLinkRenderer() override;
-
-    void newOpenGLContextCreated() override;
-    void renderOpenGL() override;
-    void openGLContextClosing() override;
-    void releaseGLBuffers() override {}
-
-    /** How many pixels an inch is on the screen, for the frames to come. */
-    void setPixelsPerInch (float pixelsPerInch) noexcept { screenPixelsPerInch = pixelsPerInch; }
 
 private:
-    std::shared_ptr<OpenGL::Model> model;
-    std::shared_ptr<OpenGL::Model> distantModel;
-    float screenPixelsPerInch = 0.0f;
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RearLinkRenderer)
+    JUCE_LEAK_DETECTOR (RearLinkRenderer)
 };
 
 /** One loudspeaker module with its pins and its rear link. */

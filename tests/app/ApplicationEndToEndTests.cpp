@@ -50,9 +50,20 @@ TEST_F (ApplicationEndToEnd, FirstStartShowsTheDefaultWindowAndCloseRequestSaves
     EXPECT_EQ (geometry->height, defaultWindowHeight);
 
     // Centred by the application; the window manager puts its frame where the
-    // window asked to be.
-    EXPECT_NEAR (geometry->x - geometry->frameLeft, (session->getScreenWidth() - geometry->width) / 2, 2);
-    EXPECT_NEAR (geometry->y - geometry->frameTop, (session->getScreenHeight() - geometry->height) / 2, 2);
+    // window asked to be, once it has heard of the frame's extents, which a
+    // loaded machine can hold back after the size has settled.
+    auto placed = *geometry;
+    const auto centredLeft = (session->getScreenWidth() - placed.width) / 2;
+    const auto centredTop = (session->getScreenHeight() - placed.height) / 2;
+    waitUntil (resizeTimeout, [&]
+               {
+                   if (const auto now = session->getGeometry (window))
+                       placed = *now;
+
+                   return std::abs (placed.x - placed.frameLeft - centredLeft) <= 2
+                       && std::abs (placed.y - placed.frameTop - centredTop) <= 2; });
+    EXPECT_NEAR (placed.x - placed.frameLeft, centredLeft, 2);
+    EXPECT_NEAR (placed.y - placed.frameTop, centredTop, 2);
 
     closeAndExpectCleanExit (*app, window);
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 using namespace EndToEnd;
@@ -22,9 +24,18 @@ TEST_F (ApplicationEndToEnd, ALostXServerEndsTheProgramWithItsStateSavedAndTheLo
     ASSERT_TRUE (resize (window, 1200, 800 + menuBarHeight).has_value());
 
     // The server has framed the window at its new size; the application
-    // hears of it as an event of its own, handled a moment later.
-    waitWhileNudging (window, 1500ms, []
-                      { return false; });
+    // hears of it as an event of its own, handled a moment later, and only
+    // a handled one is in the state that is saved. The menu bar, one colour
+    // along a row right of its menus, reaches the new right edge once it is:
+    // until then the row ends in what the grown window uncovered.
+    const auto menuBarRowIsOneColour = [&]
+    {
+        const auto row = session->grabImage (window, 200, menuBarHeight / 2, 1200 - 200, 1);
+        return row.has_value() && std::all_of (row->pixels.begin(), row->pixels.end(), [&] (unsigned long p)
+                                               { return p == row->pixels.front(); });
+    };
+
+    ASSERT_TRUE (waitWhileNudging (window, resizeTimeout, menuBarRowIsOneColour)) << "the application did not take the new size";
 
     session->killServer();
 

@@ -3,6 +3,7 @@
 // leaves the views in the frame as they were.
 #include "tests/renderers/LineArrayComponentTestSupport.h"
 #include "tests/support/OpenGLTestWindow.h"
+#include "tests/support/SceneDrawCounter.h"
 
 #include "app/RiggingCalcComponent.h"
 #include "model/LineArray.h"
@@ -138,7 +139,7 @@ public:
         return { view.getX(), panel->getHeight() - view.getBottom(), view.getWidth(), view.getHeight() };
     }
 
-    Renders renders() const { return { panel->getGridView().getSceneRenderCount(), panel->getCloseUpView().getSceneRenderCount() }; }
+    Renders renders() const { return { gridDrawn.getSceneRenderCount(), closeUpDrawn.getSceneRenderCount() }; }
 
     /** Lets the given number of frames be drawn, asking for them. */
     bool waitForFrames (int count)
@@ -195,6 +196,8 @@ public:
 
     std::shared_ptr<ILineArrayController> controller = std::make_shared<LineArrayController> (std::make_shared<LineArray>());
     std::unique_ptr<RiggingCalcComponent> panel = std::make_unique<RiggingCalcComponent> (controller);
+    const OpenGLTesting::SceneDrawCounter gridDrawn { panel->getGridView() };
+    const OpenGLTesting::SceneDrawCounter closeUpDrawn { panel->getCloseUpView() };
     OpenGLTesting::ProbeComponent probe;
     std::atomic<int> frames { 0 };
     juce::CriticalSection jobLock;

@@ -1,4 +1,5 @@
 #include "tests/support/PanelOnDesktop.h"
+#include "tests/support/SceneDrawCounter.h"
 
 #include "app/RiggingCalcComponent.h"
 #include "model/LineArray.h"
@@ -25,6 +26,9 @@ std::shared_ptr<ILineArrayController> makeController()
 TEST (RiggingPanelThreads, FramesRunWhileTheControlsChangeTheArray)
 {
     auto panel = std::make_unique<RiggingCalcComponent> (makeController());
+    auto& grid = panel->getGridView();
+    auto& closeUp = panel->getCloseUpView();
+    const OpenGLTesting::SceneDrawCounter gridDrawn { grid }, closeUpDrawn { closeUp };
 
     ThreadTesting::FrameCounter counter { *panel };
     auto& frames = counter.frames;
@@ -40,9 +44,7 @@ TEST (RiggingPanelThreads, FramesRunWhileTheControlsChangeTheArray)
     // The views keep their scenes: the changes below mark them changed on the
     // message thread while frames take the marks on the render thread, and a
     // third thread asks for them to be drawn again as a benchmark would.
-    auto& grid = panel->getGridView();
-    auto& closeUp = panel->getCloseUpView();
-    const auto rendersBefore = grid.getSceneRenderCount() + closeUp.getSceneRenderCount();
+    const auto rendersBefore = gridDrawn.getSceneRenderCount() + closeUpDrawn.getSceneRenderCount();
     std::atomic<bool> stop { false };
     std::thread invalidator ([&]
                              {
@@ -85,6 +87,6 @@ TEST (RiggingPanelThreads, FramesRunWhileTheControlsChangeTheArray)
 
     stop = true;
     invalidator.join();
-    EXPECT_GT (grid.getSceneRenderCount() + closeUp.getSceneRenderCount(), rendersBefore + 5);
+    EXPECT_GT (gridDrawn.getSceneRenderCount() + closeUpDrawn.getSceneRenderCount(), rendersBefore + 5);
 }
 } // namespace

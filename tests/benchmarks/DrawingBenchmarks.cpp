@@ -397,6 +397,7 @@ private:
 
 /** The rigging panel with its array, its models and its context. */
 class PanelSubject final : public Subject
+    , private OpenGL::OpenGLComponentHost::Listener
 {
 public:
     PanelSubject()
@@ -410,20 +411,12 @@ public:
         panel.addAndMakeVisible (splitter);
         panel.addOpenGLComponent (&splitter);
 
-        panel.setFrameStartCallback ([this]
-                                     {
-                                         clock.frameStarting();
-
-                                         if (drawScenesEveryFrame.load())
-                                         {
-                                             panel.getGridView().markSceneChanged();
-                                             panel.getCloseUpView().markSceneChanged();
-                                         } });
+        panel.addListener (this);
     }
 
     ~PanelSubject() override
     {
-        panel.setFrameStartCallback ({});
+        panel.removeListener (this);
         panel.shutdown();
     }
 
@@ -440,6 +433,19 @@ public:
     std::atomic<bool> drawScenesEveryFrame { false };
 
 private:
+    // With the context repainting continuously, the frame that follows draws
+    // the scenes that are marked changed here.
+    void frameStarting (OpenGL::OpenGLComponentHost&) override
+    {
+        clock.frameStarting();
+
+        if (drawScenesEveryFrame.load())
+        {
+            panel.getGridView().invalidateScene();
+            panel.getCloseUpView().invalidateScene();
+        }
+    }
+
     /** An OpenGL child of no size that only notes when it is drawn. */
     struct Splitter final : OpenGL::OpenGLComponent
     {

@@ -1,4 +1,5 @@
 #include "tests/support/OpenGLTestWindow.h"
+#include "tests/support/SceneDrawCounter.h"
 
 #include "opengl/OpenGLErrors.h"
 
@@ -19,6 +20,11 @@ namespace
 {
 constexpr int hostWidth = 320;
 constexpr int hostHeight = 200;
+
+// Software OpenGL under the sanitizers on a loaded machine with two cores
+// draws a few frames a second; the deadline only keeps a stuck host from
+// hanging the test.
+constexpr int frameSeriesDeadlineMs = 180000;
 
 /** The viewport the host gives a child: its bounds with y measured upwards. */
 juce::Rectangle<int> expectedViewport (juce::Rectangle<int> bounds)
@@ -328,7 +334,7 @@ TEST (ComponentHost, LogsTheContextItGotAndNoErrorsOverHundredsOfFramesWithOrdin
         editor.repaint();
         picture.repaint();
         return host.getFrameCount() >= 300; },
-                            15000));
+                            frameSeriesDeadlineMs));
     closeWindow (host);
 
     EXPECT_EQ (logger.countLinesContaining ("openGL error"), 0) << logger.getLines().joinIntoString ("\n");
@@ -447,6 +453,7 @@ TriangleFrame drawTriangle (bool multisampleWindow, bool keepScene)
 
     TestHost host (multisampleWindow);
     ProbeComponent probe;
+    const SceneDrawCounter drawn { probe };
     probe.setColour (OpenGL::OpenGLComponent::backgroundColourId, juce::Colours::black);
     probe.setSceneCaching (keepScene);
 
@@ -507,7 +514,7 @@ TriangleFrame drawTriangle (bool multisampleWindow, bool keepScene)
     host.runAfterNextFrame ([&frame]
                             { frame.pixels = readResolvedPixels (hostWidth, hostHeight); });
     closeWindow (host);
-    frame.sceneRenders = probe.getSceneRenderCount();
+    frame.sceneRenders = drawn.getSceneRenderCount();
     return frame;
 }
 } // namespace
@@ -575,6 +582,7 @@ TEST (ComponentHost, AKeptSceneIsResolvedInTheFrameThatDrewItAndOnlyCopiedAfter)
 {
     TestHost host (false);
     ProbeComponent probe;
+    const SceneDrawCounter drawn { probe };
     probe.setSceneCaching (true);
     host.addAndMakeVisible (probe);
     host.addOpenGLComponent (&probe);
@@ -588,7 +596,7 @@ TEST (ComponentHost, AKeptSceneIsResolvedInTheFrameThatDrewItAndOnlyCopiedAfter)
     // thread right after the frame.
     std::vector<std::pair<int, int>> afterFrames;
     const auto note = [&]
-    { afterFrames.emplace_back (probe.getSceneRenderCount(), probe.getPictureResolveCount()); };
+    { afterFrames.emplace_back (drawn.getSceneRenderCount(), drawn.getPictureResolveCount()); };
 
     constexpr int changes = 3;
 
@@ -613,6 +621,7 @@ TEST (ComponentHost, AKeptSceneKeepsItsProgramsWhenItsSizeChanges)
 {
     TestHost host (false);
     ProbeComponent probe;
+    const SceneDrawCounter drawn { probe };
     probe.setSceneCaching (true);
     host.addAndMakeVisible (probe);
     host.addOpenGLComponent (&probe);
@@ -640,7 +649,7 @@ TEST (ComponentHost, AKeptSceneKeepsItsProgramsWhenItsSizeChanges)
     const auto note = [&]
     {
         programs.push_back (livePrograms());
-        scenes.push_back (probe.getSceneRenderCount());
+        scenes.push_back (drawn.getSceneRenderCount());
     };
 
     ASSERT_TRUE (host.runAfterNextFrame (note));

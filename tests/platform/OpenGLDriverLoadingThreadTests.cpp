@@ -1,6 +1,7 @@
 // The OpenGL driver loaded on a thread of its own while the message thread
 // builds the panel and puts it on the desktop, as the application starts.
 #include "tests/support/PanelOnDesktop.h"
+#include "tests/support/SceneDrawCounter.h"
 
 #include "app/RiggingCalcComponent.h"
 #include "model/LineArray.h"
@@ -21,6 +22,7 @@ TEST (OpenGLDriverLoading, GoesOnWhileThePanelIsBuiltAndItsContextThenDraws)
     OpenGL::OpenGLDriverLoader driver;
 
     auto panel = std::make_unique<RiggingCalcComponent> (std::make_shared<LineArrayController> (std::make_shared<LineArray>()));
+    const OpenGLTesting::SceneDrawCounter gridDrawn { panel->getGridView() };
     ThreadTesting::FrameCounter counter { *panel };
     auto& frames = counter.frames;
 
@@ -36,5 +38,5 @@ TEST (OpenGLDriverLoading, GoesOnWhileThePanelIsBuiltAndItsContextThenDraws)
     EXPECT_TRUE (OpenGLTesting::pumpUntil ([&frames]
                                            { return frames.load() > 0; },
                                            60000));
-    EXPECT_GT (panel->getGridView().getSceneRenderCount(), 0);
+    EXPECT_GT (gridDrawn.getSceneRenderCount(), 0);
 }

@@ -1,6 +1,6 @@
 // Xlib's IO error handler of the application, met by a connection of the
-// test's own that breaks on the message thread or on another thread. Xlib
-// ends the process once the handler has returned, so every case runs in a
+// test's own that breaks on the message thread or on another thread. The
+// handler ends the process once the state is saved, so every case runs in a
 // child process of its own, which tells what it saw in a file.
 
 #include "platform/X11ConnectionLoss.h"
@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -39,8 +40,20 @@ void breakTheConnection (::Display* display)
     XSync (display, False);
 }
 
+std::string exitHandlerReportPath;
+
+void reportExitHandlers()
+{
+    std::ofstream (exitHandlerReportPath, std::ios::app) << "exit handlers ran\n";
+}
+
 [[noreturn]] void breakAConnectionAndSave (Breaks where, const std::string& reportPath)
 {
+    // Exit handlers and static destructors would run beside threads that
+    // still use what they tear down: the process ends without them.
+    exitHandlerReportPath = reportPath;
+    std::atexit (reportExitHandlers);
+
     const juce::ScopedJuceInitialiser_GUI framework;
     auto* display = XOpenDisplay (nullptr);
 
@@ -83,7 +96,7 @@ void breakTheConnection (::Display* display)
 
     juce::MessageManager::getInstance()->runDispatchLoopUntil (30000);
 
-    // Xlib did not end the process.
+    // The lost connection did not end the process.
     _exit (2);
 }
 
@@ -101,7 +114,7 @@ const Case cases[] = {
 };
 } // namespace
 
-TEST (X11ConnectionLoss, SavesOnceOnTheThreadThatFoundTheConnectionBrokenWithTheMessageThreadStillThenXlibEndsTheProcess)
+TEST (X11ConnectionLoss, SavesOnceOnTheThreadThatFoundTheConnectionBrokenWithTheMessageThreadStillThenEndsTheProcessAtOnce)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
         GTEST_SKIP() << "needs an X display";
@@ -118,7 +131,7 @@ TEST (X11ConnectionLoss, SavesOnceOnTheThreadThatFoundTheConnectionBrokenWithThe
 
         juce::StringArray lines;
         juce::File (report).readLines (lines);
-        // Once: two lines.
+        // Saved once, and no exit handler ran: two lines.
         lines.removeEmptyStrings();
         ASSERT_EQ (lines.size(), 2);
         EXPECT_EQ (lines[0], c.expectedReport);

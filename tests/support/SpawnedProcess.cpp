@@ -1,5 +1,7 @@
 #include "tests/support/SpawnedProcess.h"
 
+#include <csignal>
+
 extern char** environ;
 
 bool SpawnedProcess::start (const std::vector<std::string>& arguments,
@@ -52,6 +54,16 @@ std::optional<int> SpawnedProcess::waitForExit (std::chrono::milliseconds timeou
 void SpawnedProcess::kill()
 {
     // The runner kills the whole group of a child still running, and reaps it.
+    child.reset();
+}
+
+void SpawnedProcess::stop (std::chrono::milliseconds grace)
+{
+    if (child == nullptr)
+        return;
+
+    child->kill (SIGTERM);
+    child->waitForEnd (grace);
     child.reset();
 }
 

@@ -36,6 +36,10 @@ public:
 
     void kill();
 
+    /** Asks the process to end (SIGTERM), as a server that tidies up its
+        files must be, and kills it when it has not after the grace time. */
+    void stop (std::chrono::milliseconds grace);
+
     /** This process's own environment, the base of a child's. */
     static Environment currentEnvironment();
 

@@ -5,7 +5,12 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <thread>
 
 #include <poll.h>
@@ -87,7 +92,10 @@ XSession::~XSession()
 {
     display.reset();
     windowManager.kill();
-    server.kill();
+
+    // Ended as a server is shut down, so that it removes its lock file and
+    // its socket, which would otherwise stay behind in /tmp.
+    server.stop (std::chrono::seconds (10));
 }
 
 void XSession::killServer()
@@ -101,8 +109,73 @@ void XSession::killServer()
 
 bool XSession::startServer (const std::string& logFolder)
 {
-    // The server picks a free display number itself and tells it once it
-    // accepts connections, so parallel tests never race for a number.
+    // Two runs of the tests at once (a developer's beside the CI's) must not
+    // contend for numbers: the servers take theirs from the range that the
+    // run was given, where one is. A number that looked free may be taken by
+    // another server before this one gets it; that server ends at once and
+    // the next number is tried. Without a range the server picks a free
+    // number itself.
+    const auto range = getDisplayRange();
+
+    if (! range.has_value())
+        return startServerOn (std::nullopt, logFolder);
+
+    const auto [first, last] = *range;
+    const auto count = last - first + 1;
+
+    // Tests that start at the same moment begin their search at different
+    // numbers, so that they seldom try the same one.
+    const auto offset = static_cast<int> (getpid()) % count;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto number = first + (offset + i) % count;
+
+        if (isDisplayInUse (number))
+            continue;
+
+        if (startServerOn (number, logFolder))
+            return true;
+
+        // A server that started but cannot be reached is not a lost race.
+        if (! displayName.empty())
+            return false;
+    }
+
+    if (startError.empty())
+        startError = "no free display from " + std::to_string (first) + " to " + std::to_string (last);
+
+    return false;
+}
+
+bool XSession::isDisplayInUse (int number)
+{
+    // A server that was killed leaves its lock file and its socket behind;
+    // only a lock of a live process counts (as the server itself judges).
+    std::ifstream lock ("/tmp/.X" + std::to_string (number) + "-lock");
+    long pid = 0;
+
+    if (! (lock >> pid) || pid <= 0)
+        return false;
+
+    return ::kill (static_cast<pid_t> (pid), 0) == 0 || errno == EPERM;
+}
+
+std::optional<std::pair<int, int>> XSession::getDisplayRange()
+{
+    const auto* text = std::getenv ("VDL_TEST_DISPLAYS");
+    int first = 0, last = 0;
+
+    if (text == nullptr || std::sscanf (text, "%d %d", &first, &last) != 2 || first < 0 || last < first)
+        return std::nullopt;
+
+    return std::make_pair (first, last);
+}
+
+bool XSession::startServerOn (std::optional<int> number, const std::string& logFolder)
+{
+    // The server tells its number through the pipe once it accepts
+    // connections.
     int fds[2];
 
     if (pipe (fds) != 0)
@@ -111,33 +184,60 @@ bool XSession::startServer (const std::string& logFolder)
         return false;
     }
 
-    const auto started = server.start ({ "Xvfb", "-displayfd", std::to_string (fds[1]),
-                                         "-screen", "0", "1600x1000x24", "-nolisten", "tcp", "-noreset" },
-                                       SpawnedProcess::currentEnvironment(),
-                                       logFolder + "/Xvfb.log",
-                                       { fds[1] });
+    std::vector<std::string> arguments { "Xvfb" };
+
+    if (number.has_value())
+        arguments.push_back (":" + std::to_string (*number));
+
+    arguments.insert (arguments.end(), { "-displayfd", std::to_string (fds[1]),
+                                         "-screen", "0", "1600x1000x24", "-nolisten", "tcp", "-noreset" });
+
+    const auto started = server.start (arguments, SpawnedProcess::currentEnvironment(), logFolder + "/Xvfb.log", { fds[1] });
     close (fds[1]);
 
-    std::string number;
+    std::string told;
+    bool ended = false;
 
     if (started)
     {
-        pollfd p { fds[0], POLLIN, 0 };
+        // A loaded machine with two cores may take many seconds to start a
+        // server; one that cannot take its number ends, which closes the
+        // pipe.
+        const auto deadline = std::chrono::steady_clock::now() + serverStartTimeout;
         char c = 0;
 
-        while (poll (&p, 1, 10000) == 1 && read (fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
+        while (! ended)
+        {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (deadline - std::chrono::steady_clock::now());
+
+            if (left.count() <= 0)
+                break;
+
+            pollfd p { fds[0], POLLIN, 0 };
+
+            if (poll (&p, 1, static_cast<int> (left.count())) != 1)
+                break;
+
+            if (read (fds[0], &c, 1) != 1)
+                ended = true;
+            else if (c == '\n')
+                break;
+            else
+                told += c;
+        }
     }
 
     close (fds[0]);
 
-    if (number.empty())
+    if (told.empty() || ended)
     {
-        startError = "Xvfb did not start (see Xvfb.log)";
+        server.kill();
+        startError = ended ? "Xvfb could not take a display (see Xvfb.log)"
+                           : "Xvfb did not start (see Xvfb.log)";
         return false;
     }
 
-    displayName = ":" + number;
+    displayName = ":" + told;
     display.reset (XOpenDisplay (displayName.c_str()));
 
     if (display == nullptr)
@@ -146,6 +246,7 @@ bool XSession::startServer (const std::string& logFolder)
         return false;
     }
 
+    startError.clear();
     return true;
 }
 
@@ -163,7 +264,7 @@ bool XSession::startWindowManager (const std::string& homeFolder, const std::str
         return false;
     }
 
-    if (! waitUntil (std::chrono::seconds (10), [this]
+    if (! waitUntil (serverStartTimeout, [this]
                      { return hasWindowManager(); }))
     {
         startError = "openbox did not take over the screen (see openbox.log)";

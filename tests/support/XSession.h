@@ -13,7 +13,9 @@
     window manager shows, resizes them and asks them to close through the
     window manager.
 
-    Every session has its own server, so tests can run side by side. The
+    Every session has its own server, so tests can run side by side. Its
+    display number comes from VDL_TEST_DISPLAYS="FIRST LAST" when that is
+    set (tools/run-tests sets it), else it is any free one. The
     window manager is needed for more than looks: without one, nobody creates
     the atoms of the close request, and the application never hears it.
 */
@@ -38,6 +40,10 @@ public:
 
     XSession (const XSession&) = delete;
     XSession& operator= (const XSession&) = delete;
+
+    /** How long a server may take to accept connections: seconds on a
+        loaded machine with two cores, not milliseconds. */
+    static constexpr std::chrono::seconds serverStartTimeout { 60 };
 
     /** Empty when the session could not be started; the text tells why. */
     const std::string& getStartError() const noexcept { return startError; }
@@ -141,6 +147,9 @@ private:
 
     void* getDisplay() const noexcept { return display.get(); }
     bool startServer (const std::string& logFolder);
+    bool startServerOn (std::optional<int> number, const std::string& logFolder);
+    static std::optional<std::pair<int, int>> getDisplayRange();
+    static bool isDisplayInUse (int number);
     bool startWindowManager (const std::string& homeFolder, const std::string& logFolder);
     bool hasWindowManager() const;
     bool runXdotool (const std::vector<std::string>& arguments) const;
