@@ -94,6 +94,18 @@ void OpenGLComponent::drawChangedScene()
         sceneChanged = true;
 }
 
+void OpenGLComponent::resolveChangedScene()
+{
+    const juce::ScopedLock sl (lock);
+
+    if (sceneBuffer == nullptr || ! keepScene || continuousRepaint)
+        return;
+
+    if (sceneBuffer->resolve())
+        listeners.call ([this] (Listener& l)
+                        { l.pictureResolved (*this); });
+}
+
 void OpenGLComponent::renderOpenGL()
 {
     const juce::ScopedLock sl (lock);

@@ -60,6 +60,13 @@ public:
         thread, with the context current.
     */
     void drawChangedScene();
+
+    /** For a component that keeps its scene: resolves the samples of a scene
+        that drawChangedScene() has just drawn, and no more. A host calls it
+        for all of its children after drawing their scenes and before drawing
+        into its own target. On the render thread, with the context current.
+    */
+    void resolveChangedScene();
     void openGLContextClosing() override;
     void releaseGLBuffers() override {}
 

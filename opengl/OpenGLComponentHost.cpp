@@ -272,14 +272,18 @@ void OpenGLComponentHost::renderOpenGL()
 
     const juce::ScopedLock sl (lock);
 
-    juce::OpenGLHelpers::clear (juce::Colours::white);
-
     // Every changed scene first, each into its own buffer, then every
-    // picture into the frame: the software driver rasterises a buffer once
-    // the next is bound, while the next scene is submitted, and the first
-    // picture shown waits only for its own.
+    // resolve, and only then the frame's own target: the software driver
+    // rasterises a buffer once the next is bound, while the next scene is
+    // submitted, and the resolves and the clear of the window wait only for
+    // what they read.
     for (auto* child : components)
         child->drawChangedScene();
+
+    for (auto* child : components)
+        child->resolveChangedScene();
+
+    juce::OpenGLHelpers::clear (juce::Colours::white);
 
     for (auto* child : components)
         child->renderOpenGL();

@@ -23,6 +23,15 @@ bool SceneBuffer::hasPicture (int w, int h) const noexcept
     return picture != Picture::none && w == width && h == height;
 }
 
+bool SceneBuffer::resolve()
+{
+    if (picture != Picture::drawn || ! ensurePrograms())
+        return false;
+
+    resolveIntoPicture();
+    return true;
+}
+
 bool SceneBuffer::draw (juce::Rectangle<int> viewport)
 {
     using namespace juce::gl;
@@ -30,11 +39,7 @@ bool SceneBuffer::draw (juce::Rectangle<int> viewport)
     if (picture == Picture::none || ! ensurePrograms())
         return false;
 
-    const auto resolving = picture == Picture::drawn;
-
-    if (resolving)
-        resolveIntoPicture();
-
+    const auto resolving = resolve();
     drawQuad (*copyProgram, GL_TEXTURE_2D, pictureTexture, viewport);
     return resolving;
 }

@@ -53,6 +53,13 @@ public:
         return true;
     }
 
+    /** Resolves the samples of a scene just drawn into the picture; true
+        when there were any to resolve. A host resolves every child's before
+        it draws into its own target, so that the driver finishes the scenes
+        while it is still being given the rest of the frame.
+    */
+    bool resolve();
+
     /** Shows the picture in the viewport of the current target; true when
         its samples were resolved for it.
     */

@@ -356,7 +356,10 @@ void LineArrayComponent::recycleLabels()
     const juce::ScopedLock sl (lock);
 
     while (! gridLabels.isEmpty())
+    {
         labelPool.add (gridLabels.removeAndReturn (gridLabels.size() - 1));
+        pooledLabelTexts.add (gridLabelTexts[gridLabels.size()]);
+    }
 
     gridLabelTexts.clearQuick();
 }
@@ -365,9 +368,24 @@ void LineArrayComponent::addGridLabel (const juce::String& text, float left, flo
 {
     const juce::ScopedLock sl (lock);
 
-    // Taken from the end, where recycleLabels put the last one placed, so a
-    // rebuild of the same grid hands every label its previous text.
-    auto* label = labelPool.isEmpty() ? nullptr : labelPool.removeAndReturn (labelPool.size() - 1);
+    // The label that had this text, if one is in the pool: a zoom or a pan
+    // moves the grid by a few labels, and every label that keeps its text
+    // keeps its image and its texture. Otherwise the one placed last.
+    auto index = labelPool.size() - 1;
+
+    for (auto i = index; i >= 0; --i)
+    {
+        if (pooledLabelTexts[i] == text)
+        {
+            index = i;
+            break;
+        }
+    }
+
+    auto* label = index >= 0 ? labelPool.removeAndReturn (index) : nullptr;
+
+    if (index >= 0)
+        pooledLabelTexts.remove (index);
 
     if (label == nullptr)
     {

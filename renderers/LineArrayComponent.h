@@ -158,8 +158,10 @@ private:
     bool keepZoomAndPanOnResize = false;
     bool developerMode = false;
 
-    // Texts of gridLabels, in the same order; a label keeps its text to itself.
+    // Texts of gridLabels and of labelPool, in the same order; a label keeps
+    // its text to itself.
     juce::StringArray gridLabelTexts;
+    juce::StringArray pooledLabelTexts;
     juce::String bubbleText;
     juce::Component::SafePointer<juce::BubbleMessageComponent> bubble;
 

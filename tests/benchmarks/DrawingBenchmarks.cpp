@@ -8,7 +8,11 @@
 // return of its swap, with a glFinish before the swap (the benchmark puts
 // itself between the framework and glXSwapBuffers), so that a frame holds
 // its own drawing, the framework's painting of the ordinary children and
-// their compositing over it, and the swap.
+// their compositing over it, and the swap. The part until the OpenGL
+// children had drawn is read from a timestamp that the driver takes when it
+// gets there: a glFinish there would keep the driver from drawing the
+// children while the framework submits its painting, as it does in the
+// application.
 //
 // Frames drawn one after the other: one context at a time repaints
 // continuously (the others stay idle out of sight). One iteration is one
@@ -118,9 +122,9 @@ thread_local FrameClock* clockOfCurrentFrame = nullptr;
 class FrameClock
 {
 public:
-    /** A frame's whole time, the part of it until the OpenGL children of the
-        panel had drawn (0 elsewhere), and its swap once all was drawn, in
-        milliseconds. */
+    /** A frame's whole time, the part of it until the driver had drawn the
+        OpenGL children of the panel (0 elsewhere), and its swap once all was
+        drawn, in milliseconds. */
     struct Frame
     {
         double milliseconds = 0.0;
@@ -139,6 +143,9 @@ public:
         juce::gl::glFinish();
         countPrimitives();
 
+        juce::gl::glGetInteger64v (juce::gl::GL_TIMESTAMP, &driverStart);
+        childrenMarked = false;
+
         const std::scoped_lock sl (mutex);
         currentStart = Clock::now();
         childrenDone.reset();
@@ -147,19 +154,42 @@ public:
         clockOfCurrentFrame = this;
     }
 
-    /** Called once the OpenGL children of the panel have drawn (after a
-        glFinish), before the framework paints and composites the others. */
-    void childrenDrawn()
+    /** Called once the OpenGL children of the panel have been submitted,
+        before the framework paints and composites the others: the driver
+        notes the time when it has drawn them, which the end of the frame
+        reads. Waits for nothing. */
+    void childrenSubmitted()
     {
-        const std::scoped_lock sl (mutex);
-        childrenDone = Clock::now();
+        using namespace juce::gl;
+
+        if (! running.load())
+            return;
+
+        if (childrenQuery == 0)
+            glGenQueries (1, &childrenQuery);
+
+        glQueryCounter (childrenQuery, GL_TIMESTAMP);
+        childrenMarked = true;
     }
 
-    /** Called by the swap's wrapper once the frame is drawn, before the swap. */
+    /** Called by the swap's wrapper once the frame is drawn (after a
+        glFinish), before the swap. */
     void frameDrawn()
     {
+        std::optional<Clock::duration> children;
+
+        if (std::exchange (childrenMarked, false))
+        {
+            GLint64 driverChildren = 0;
+            juce::gl::glGetQueryObjecti64v (childrenQuery, juce::gl::GL_QUERY_RESULT, &driverChildren);
+            children = std::chrono::nanoseconds (std::max<GLint64> (0, driverChildren - driverStart));
+        }
+
         const std::scoped_lock sl (mutex);
         drawingDone = Clock::now();
+
+        if (children.has_value() && currentStart.has_value())
+            childrenDone = *currentStart + std::chrono::duration_cast<Clock::duration> (*children);
     }
 
     /** Called by the swap's wrapper once the frame is on the screen. */
@@ -310,6 +340,12 @@ private:
     std::atomic<QueryState> primitiveQuery { QueryState::idle };
     std::atomic<long long> primitives { -1 };
     GLuint query = 0; // the render thread's
+
+    // The render thread's: the driver's clock at the start of the frame, and
+    // the timestamp taken once the children are drawn.
+    GLint64 driverStart = 0;
+    GLuint childrenQuery = 0;
+    bool childrenMarked = false;
 };
 
 /** Something whose frames are timed: a component on the desktop with a
@@ -370,7 +406,7 @@ public:
     {
         panel.setModelRepository (std::make_shared<OpenGL::ModelRepository>());
 
-        // Drawn after both views: the time until then is theirs.
+        // Drawn after both views: the time until the driver gets there is theirs.
         splitter.clock = &clock;
         panel.addAndMakeVisible (splitter);
         panel.addOpenGLComponent (&splitter);
@@ -416,10 +452,7 @@ private:
         void renderOpenGL() override
         {
             if (clock != nullptr)
-            {
-                juce::gl::glFinish();
-                clock->childrenDrawn();
-            }
+                clock->childrenSubmitted();
         }
 
         FrameClock* clock = nullptr;

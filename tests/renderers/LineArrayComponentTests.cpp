@@ -415,6 +415,38 @@ TEST (ArrayViewProjection, LabelsArePooledAndReusedByARebuild)
     EXPECT_EQ (f.view->getGridLabels().size() + f.view->getNumberOfPooledLabels(), before.size());
 }
 
+// A zoom moves the grid by a few labels: every text still shown keeps its
+// label, and with it its image and texture.
+TEST (ArrayViewProjection, AZoomKeepsTheLabelOfEveryTextStillShown)
+{
+    auto f = ViewFixture::gridView();
+    auto& view = *f.view;
+    const auto textsBefore = view.getGridLabelTexts();
+    const auto labelsBefore = view.getGridLabels();
+
+    for (int step = 0; step < 10 && view.getGridLabelTexts() == textsBefore; ++step)
+        view.mouseWheelMove (mouseEvent (view, { 300.0f, 200.0f }, {}), wheel (0.2f));
+
+    const auto texts = view.getGridLabelTexts();
+    const auto labels = view.getGridLabels();
+    ASSERT_NE (texts, textsBefore);
+
+    auto kept = 0;
+
+    for (int i = 0; i < texts.size(); ++i)
+    {
+        const auto before = textsBefore.indexOf (texts[i]);
+
+        if (before < 0)
+            continue;
+
+        EXPECT_EQ (labels[i], labelsBefore[before]) << texts[i];
+        ++kept;
+    }
+
+    EXPECT_GT (kept, 0);
+}
+
 //==============================================================================
 TEST (ArrayViewModes, EachModeKeepsItsZoomAndPan)
 {
