@@ -382,10 +382,13 @@ void LineArrayComponent::addGridLabel (const juce::String& text, float left, flo
         }
     }
 
-    auto* label = index >= 0 ? labelPool.removeAndReturn (index) : nullptr;
+    OpenGL::Label* label = nullptr;
 
     if (index >= 0)
+    {
+        label = labelPool.removeAndReturn (index);
         pooledLabelTexts.remove (index);
+    }
 
     if (label == nullptr)
     {

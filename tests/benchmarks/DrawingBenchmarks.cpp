@@ -433,8 +433,8 @@ public:
     std::atomic<bool> drawScenesEveryFrame { false };
 
 private:
-    // With the context repainting continuously, the frame that follows draws
-    // the scenes that are marked changed here.
+    // Before the host draws anything: the scenes marked changed here are
+    // drawn again in this same frame.
     void frameStarting (OpenGL::OpenGLComponentHost&) override
     {
         clock.frameStarting();
