@@ -172,6 +172,17 @@ public:
         childrenMarked = true;
     }
 
+    /** Deletes the timestamp query; call it on the render thread, with the
+        context that made it current, before the context closes. */
+    void releaseQuery()
+    {
+        if (childrenQuery != 0)
+            juce::gl::glDeleteQueries (1, &childrenQuery);
+
+        childrenQuery = 0;
+        childrenMarked = false;
+    }
+
     /** Called by the swap's wrapper once the frame is drawn (after a
         glFinish), before the swap. */
     void frameDrawn()
@@ -453,6 +464,13 @@ private:
         {
             if (clock != nullptr)
                 clock->childrenSubmitted();
+        }
+
+        // The host closes its children while the context is still current.
+        void performOpenGLShutdown() override
+        {
+            if (clock != nullptr)
+                clock->releaseQuery();
         }
 
         FrameClock* clock = nullptr;
